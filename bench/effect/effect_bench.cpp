@@ -1,5 +1,7 @@
-// ns per stereo frame of CKorvessa::processFrame, and the time of a full preset recall.
-//   build/bench/effect/korvessa_effect_bench
+// ns per stereo frame of CKorvessa::processFrame next to zita-convolver doing the chain's ten
+// convolutions, and the time of a full preset recall. For ratios from one run:
+//   build/bench/effect/korvessa_effect_bench --benchmark_repetitions=7
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +9,10 @@
 #include <vector>
 
 #include "korvessa.h"
+
+#ifdef KORVESSA_HAVE_ZITA
+#include "zitareference.h"
+#endif
 
 namespace {
 
@@ -26,7 +32,20 @@ std::unique_ptr<CKorvessa> makePedal(int preset, int sampleRate, bool gateOn)
     return k;
 }
 
-// args: preset, sample rate, gate on
+// Reports the cost per stereo frame as the counter "s_per_frame" (printed with an SI prefix,
+// e.g. 150n = 150 ns).
+void perFrame(benchmark::State& state, int framesPerIteration)
+{
+    const double frames = static_cast<double>(state.iterations()) * framesPerIteration;
+    state.SetItemsProcessed(static_cast<int64_t>(frames));
+    state.counters["s_per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+constexpr int kBlock = 64;
+constexpr int kBlocksPerIteration = 16;
+
+// The whole chain in 64-frame blocks, as a host calls it. args: preset, sample rate, gate on
 void BM_ProcessFrame(benchmark::State& state)
 {
     auto k = makePedal(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
@@ -37,19 +56,49 @@ void BM_ProcessFrame(benchmark::State& state)
     size_t t = 0;
     float out[2];
     for (auto _ : state) {
-        float in[2] = {signal[t], signal[(t + 7) & 4095]};
-        k->processFrame(in, out, 2, 2);
-        benchmark::DoNotOptimize(out);
-        t = (t + 1) & 4095;
+        for (int n = 0; n < kBlock * kBlocksPerIteration; ++n) {
+            float in[2] = {signal[t], signal[(t + 7) & 4095]};
+            k->processFrame(in, out, 2, 2);
+            benchmark::DoNotOptimize(out);
+            t = (t + 1) & 4095;
+        }
     }
-    state.SetItemsProcessed(state.iterations());
+    perFrame(state, kBlock * kBlocksPerIteration);
 }
 BENCHMARK(BM_ProcessFrame)
     ->ArgNames({"preset", "rate", "gate"})
-    ->Args({0, 44100, 0})
+    ->Args({0, 48000, 0})
+    ->Args({kHighGainInit, 48000, 1})
     ->Args({0, 96000, 0})
-    ->Args({kHighGainInit, 44100, 1})
     ->Args({kHighGainInit, 96000, 1});
+
+#ifdef KORVESSA_HAVE_ZITA
+// The reference for the chain's convolutions: zita-convolver at its best doing the same ten
+// 2048-tap convolutions per stereo frame (five 2-in/2-out stages in series, 64-frame blocks).
+// CPU time of the whole process, so that any thread of zita-convolver's is counted.
+void BM_ZitaTenConvolutions(benchmark::State& state)
+{
+    CZitaReference reference(5);
+    if (!reference.ready()) {
+        state.SkipWithError("zita-convolver did not start");
+        return;
+    }
+    std::vector<float> left(kBlock), right(kBlock);
+    size_t t = 0;
+    for (auto _ : state) {
+        for (int b = 0; b < kBlocksPerIteration; ++b) {
+            for (int i = 0; i < kBlock; ++i, ++t) {
+                left[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 196.0 * t / 44100.0));
+                right[i] = left[i];
+            }
+            reference.process(left.data(), right.data());
+            benchmark::DoNotOptimize(left.data());
+        }
+    }
+    perFrame(state, kBlock * kBlocksPerIteration);
+}
+BENCHMARK(BM_ZitaTenConvolutions)->MeasureProcessCPUTime();
+#endif
 
 // All twenty controls written one by one, each with its redesigns, as a host's preset recall.
 void BM_PresetRecall(benchmark::State& state)
