@@ -128,6 +128,8 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     , m_nPieces(0)
     , m_kernels(TSpectralKernels::selected())
     , m_delayLine(c.nConvolvedLength, c.nBlockSize)
+    , m_pBorrowed(new bool[c.nConvolvedLength / c.nBlockSize]())
+    , m_nOwnPartitions(c.nConvolvedLength / c.nBlockSize)
     , m_pDesignSpectrum(new Complex[c.nDesignLength]())
     , m_designTransform(c.nDesignLength)
 {
@@ -140,7 +142,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
                 std::numeric_limits<double>::quiet_NaN());
 
     const int nLine = cacheLines(B);
-    m_pBuffers.reset(new double[10 * nLine + 8]());
+    m_pBuffers.reset(new double[11 * nLine + 8]());
     double* p = alignToCacheLine(m_pBuffers.get());
     for (int i = 0; i < 2; ++i)
     {
@@ -155,6 +157,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pSumIm = p + 3 * nLine;
     m_pOutputBlock = p + 4 * nLine;
     m_pTail = p + 5 * nLine;
+    m_pNextOutput = p + 6 * nLine;
 
     // Twiddles and bit-reversed positions.
     m_pTwiddles.reset(new double[4 * B + 2 * (B + 1)]());
@@ -248,6 +251,7 @@ void CCircuitFilter::buildSchedule()
     while ((1 << nStages) < B)
         ++nStages;
     const int nMax = 2 * (2 * nStages + kSplitParts) + P + kSplitParts + 2 * nStages + 1;
+    const int nGroup = P % TSpectralKernels::kGroup == 0 ? TSpectralKernels::kGroup : 1;
     std::unique_ptr<TCosted[]> pList(new TCosted[nMax]);
     int n = 0;
     const auto add = [&](EPiece e, int nArg, int nCost) {
@@ -262,8 +266,8 @@ void CCircuitFilter::buildSchedule()
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
             add(bResponse ? kResponseSplit : kInputSplit, nPart, 4);
     }
-    for (int m = 0; m < P; ++m)
-        add(kPartitionSum, m, 4);
+    for (int m = 0; m < P; m += nGroup)
+        add(kPartitionSum, m, 4 * nGroup);
     for (int nPart = 0; nPart < kSplitParts; ++nPart)
         add(kInverseSplit, nPart, 4);
     for (int nSpan = 4; nSpan <= B; nSpan *= 2)  // span 2 is done by the split
@@ -322,6 +326,7 @@ void CCircuitFilter::reset()
     std::fill_n(m_apResponse[m_nCollecting], B, 0.0);
     std::fill_n(m_apInput[m_nCollecting], B, 0.0);
     std::fill_n(m_pOutputBlock, B, 0.0);
+    std::fill_n(m_pNextOutput, B, 0.0);
     std::fill_n(m_pTail, B, 0.0);
     std::fill_n(m_pSumRe, B, 0.0);
     std::fill_n(m_pSumIm, B, 0.0);
@@ -342,8 +347,10 @@ void CCircuitFilter::processSample(double x)
     m_apResponse[m_nCollecting][k] =
         m_pWorkingResponse[m_nReadPos + k].load(std::memory_order_relaxed);
 
-    for (int i = m_pPieceStart[k], nEnd = m_pPieceStart[k + 1]; i < nEnd; ++i)
-        runPiece(m_pPieces[i]);
+    // A paired second stage's block work is run by the first stage.
+    if (m_pFirst == nullptr)
+        for (int i = m_pPieceStart[k], nEnd = m_pPieceStart[k + 1]; i < nEnd; ++i)
+            runPiece(m_pPieces[i]);
 
     m_nBlockPos = k + 1;
     if (m_nBlockPos == m_nBlockSize)
@@ -353,6 +360,7 @@ void CCircuitFilter::processSample(double x)
 void CCircuitFilter::endOfBlock()
 {
     m_nBlockPos = 0;
+    std::swap(m_pOutputBlock, m_pNextOutput);
     m_nLastPartition = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
     m_nCollecting ^= 1;
     m_nInputSlot = (m_nInputSlot + 1) & (m_nPartitions - 1);
@@ -460,7 +468,128 @@ void CCircuitFilter::inverseSplit(int nBegin, int nEnd)
     }
 }
 
+bool CCircuitFilter::pairWith(CCircuitFilter& rSecond)
+{
+    const bool bSameSize = rSecond.m_nDesignLength == m_nDesignLength
+                           && rSecond.m_nPartitions == m_nPartitions
+                           && rSecond.m_nBlockSize == m_nBlockSize
+                           && rSecond.m_nResponseOffset == m_nResponseOffset;
+    const bool bSamePosition = rSecond.m_nBlockPos == m_nBlockPos
+                               && rSecond.m_nReadPos == m_nReadPos
+                               && rSecond.m_nCollecting == m_nCollecting
+                               && rSecond.m_nLastPartition == m_nLastPartition
+                               && rSecond.m_nInputSlot == m_nInputSlot;
+    const bool bFree = &rSecond != this && m_pFirst == nullptr && m_pSecond == nullptr
+                       && rSecond.m_pFirst == nullptr && rSecond.m_pSecond == nullptr;
+    if (!bSameSize || !bSamePosition || !bFree)
+        return false;
+    m_pSecond = &rSecond;
+    rSecond.m_pFirst = this;
+    return true;
+}
+
 void CCircuitFilter::runPiece(const TPiece& piece)
+{
+    if (m_pSecond == nullptr)
+    {
+        runOwnPiece(piece);
+        return;
+    }
+    if (piece.eKind == kPartitionSum)
+    {
+        sumGroupPaired(piece.nArg);
+        return;
+    }
+    // The first stage's piece comes first: the second's response partition compares itself
+    // with what the first collected.
+    runOwnPiece(piece);
+    m_pSecond->runOwnPiece(piece);
+}
+
+void CCircuitFilter::takeResponsePartition()
+{
+    m_bResponseChanged = false;
+    if (m_nLastPartition < 0)
+        return;
+    const int B = m_nBlockSize;
+    const double* pCollected = m_apResponse[m_nCollecting ^ 1];
+    if (m_pFirst != nullptr)
+    {
+        // Taps equal bit for bit have the same spectrum: the first stage's serves both.
+        const double* pFirsts = m_pFirst->m_apResponse[m_pFirst->m_nCollecting ^ 1];
+        const bool bSame = std::memcmp(pCollected, pFirsts, B * sizeof(double)) == 0;
+        bool& rBorrowed = m_pBorrowed[m_nLastPartition];
+        if (bSame != rBorrowed)
+            m_nOwnPartitions += bSame ? -1 : 1;
+        rBorrowed = bSame;
+        if (bSame)
+            return;
+    }
+    double* pTransformed = &m_pTransformedTaps[m_nLastPartition * B + m_nResponseOffset];
+    if (std::memcmp(pTransformed, pCollected, B * sizeof(double)) == 0)
+        return;
+    std::memcpy(pTransformed, pCollected, B * sizeof(double));
+    m_bResponseChanged = true;
+    firstStage(pCollected);
+}
+
+const double* CCircuitFilter::responseSpectrum(int m) const
+{
+    return m_pBorrowed[m] ? m_pFirst->m_delayLine.responsePartition(m)
+                          : m_delayLine.responsePartition(m);
+}
+
+void CCircuitFilter::sumGroup(int m)
+{
+    const int B = m_nBlockSize;
+    const int nMask = m_nPartitions - 1;
+    const bool bFirst = m == 0;
+    if (m_nPartitions % TSpectralKernels::kGroup != 0)
+    {
+        const double* x = m_delayLine.inputSlot((m_nInputSlot - m) & nMask);
+        const double* h = responseSpectrum(m);
+        m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, bFirst);
+        return;
+    }
+    const double* apX[TSpectralKernels::kGroup];
+    const double* apH[TSpectralKernels::kGroup];
+    for (int j = 0; j < TSpectralKernels::kGroup; ++j)
+    {
+        apX[j] = m_delayLine.inputSlot((m_nInputSlot - m - j) & nMask);
+        apH[j] = responseSpectrum(m + j);
+    }
+    m_kernels.accumulateGroup(m_pSumRe, m_pSumIm, apX, apH, B, bFirst);
+}
+
+void CCircuitFilter::sumGroupPaired(int m)
+{
+    CCircuitFilter& rSecond = *m_pSecond;
+    const int nGroup = TSpectralKernels::kGroup;
+    bool bShared = m_nPartitions % nGroup == 0;
+    for (int j = 0; bShared && j < nGroup; ++j)
+        bShared = rSecond.m_pBorrowed[m + j];
+    if (!bShared)
+    {
+        sumGroup(m);
+        rSecond.sumGroup(m);
+        return;
+    }
+    const int nMask = m_nPartitions - 1;
+    const double* apX[TSpectralKernels::kGroup];
+    const double* apY[TSpectralKernels::kGroup];
+    const double* apH[TSpectralKernels::kGroup];
+    for (int j = 0; j < nGroup; ++j)
+    {
+        const int nSlot = (m_nInputSlot - m - j) & nMask;
+        apX[j] = m_delayLine.inputSlot(nSlot);
+        apY[j] = rSecond.m_delayLine.inputSlot(nSlot);
+        apH[j] = m_delayLine.responsePartition(m + j);
+    }
+    m_kernels.accumulateGroupPair(m_pSumRe, m_pSumIm, rSecond.m_pSumRe, rSecond.m_pSumIm, apX,
+                                  apY, apH, m_nBlockSize, m == 0);
+}
+
+void CCircuitFilter::runOwnPiece(const TPiece& piece)
 {
     const int B = m_nBlockSize;
     const int nPrevious = m_nCollecting ^ 1;
@@ -470,19 +599,8 @@ void CCircuitFilter::runPiece(const TPiece& piece)
         firstStage(m_apInput[nPrevious]);
         break;
     case kResponseFirstStage:
-    {
-        m_bResponseChanged = false;
-        if (m_nLastPartition < 0)
-            break;
-        double* pTransformed = &m_pTransformedTaps[m_nLastPartition * B + m_nResponseOffset];
-        const double* pCollected = m_apResponse[nPrevious];
-        if (std::memcmp(pTransformed, pCollected, B * sizeof(double)) == 0)
-            break;
-        std::memcpy(pTransformed, pCollected, B * sizeof(double));
-        m_bResponseChanged = true;
-        firstStage(pCollected);
+        takeResponsePartition();
         break;
-    }
     case kInputStage:
     case kResponseStage:
     case kInverseStage:
@@ -518,13 +636,8 @@ void CCircuitFilter::runPiece(const TPiece& piece)
                           (B / 2 + 1) * (piece.nArg + 1) / kSplitParts);
         break;
     case kPartitionSum:
-    {
-        const int m = piece.nArg;
-        const double* x = m_delayLine.inputSlot((m_nInputSlot - m) & (m_nPartitions - 1));
-        const double* h = m_delayLine.responsePartition(m);
-        m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, m == 0);
+        sumGroup(piece.nArg);
         break;
-    }
     case kInverseSplit:
         inverseSplit(B / 2 * piece.nArg / kSplitParts, B / 2 * (piece.nArg + 1) / kSplitParts);
         break;
@@ -537,8 +650,8 @@ void CCircuitFilter::runPiece(const TPiece& piece)
         const int h = B / 2;
         for (int n = 0; n < h; ++n)
         {
-            m_pOutputBlock[2 * n] = re[n] + m_pTail[2 * n];
-            m_pOutputBlock[2 * n + 1] = im[n] + m_pTail[2 * n + 1];
+            m_pNextOutput[2 * n] = re[n] + m_pTail[2 * n];
+            m_pNextOutput[2 * n + 1] = im[n] + m_pTail[2 * n + 1];
         }
         for (int n = 0; n < h; ++n)
         {

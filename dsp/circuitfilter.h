@@ -51,6 +51,10 @@ public:
     // Whole spectra, as the engine uses them: B real parts, then B imaginary parts.
     double* inputSlot(int nSlot) { return m_pInput + 2 * m_nPartition * nSlot; }
     double* responsePartition(int nPartition) { return m_pResponse + 2 * m_nPartition * nPartition; }
+    const double* responsePartition(int nPartition) const
+    {
+        return m_pResponse + 2 * m_nPartition * nPartition;
+    }
     int partitionSize() const { return m_nPartition; }
     int partitionCount() const { return m_nPartitions; }
 
@@ -82,6 +86,15 @@ public:
     // One filter step is processSample(x) followed by getOutput() (audio thread).
     void processSample(double x);
     double getOutput() const { return m_pOutputBlock[m_nBlockPos]; }
+
+    // Pairs two stages of the same size that are stepped in lockstep, this one first and
+    // rSecond right after it at every frame (the left and right stage of a stereo circuit):
+    // from now on this stage runs the block work of both, and where the two collect equal
+    // response partitions the second convolves with this stage's spectra instead of its own,
+    // so a sum loads each response bin once for both channels. Each stage's output stays the
+    // convolution with its own working response. Refused (false) for stages that differ in
+    // size or position, or that are paired already. Set-up thread, before processing.
+    bool pairWith(CCircuitFilter& rSecond);
 
     // Clears the block buffers, the window and the design spectrum; keeps the block and
     // partition positions, the spectral history and both responses.
@@ -200,7 +213,17 @@ private:
         int nArg;  // stage span, partition or part of a split
     };
     void buildSchedule();
+    // Runs a piece for this stage and, when paired, for the second stage too.
     void runPiece(const TPiece& piece);
+    void runOwnPiece(const TPiece& piece);
+    // The partition sum of one group (partitions m .. m + kGroup - 1).
+    void sumGroup(int m);
+    void sumGroupPaired(int m);
+    // The collected partition of the previous block: transformed when it differs from what
+    // its spectrum holds (second stage: borrowed from the first when both collected the same).
+    void takeResponsePartition();
+    // Spectrum of response partition m: the second stage's own, or the first's it borrows.
+    const double* responseSpectrum(int m) const;
     // Forward transform of one block of B samples (zeros beyond): the first stage, the
     // remaining stages, and the split into the packed half spectrum of 2B points, times dScale.
     void firstStage(const double* pBlock);
@@ -239,7 +262,8 @@ private:
 
     // Block buffers, on cache lines: two input blocks and two response blocks (B each, the
     // one being filled and the previous one), the transform's work area (2 x B), the
-    // accumulated output spectrum (2 x B), the output block and the tail to overlap (B each).
+    // accumulated output spectrum (2 x B), the output block, the tail to overlap and the next
+    // output block (B each).
     std::unique_ptr<double[]> m_pBuffers;
     double* m_apInput[2];
     double* m_apResponse[2];
@@ -247,8 +271,12 @@ private:
     double* m_pWorkIm;
     double* m_pSumRe;
     double* m_pSumIm;
-    double* m_pOutputBlock;
+    double* m_pOutputBlock;  // the block being read by getOutput
     double* m_pTail;
+    // The next output block, written by the overlap-add at the block's last piece and read
+    // from the next block on: a paired second stage may still read its current block after
+    // the first stage has run that piece for it.
+    double* m_pNextOutput;
 
     // Twiddles of the B-point complex transform: for the stage of span s, s/2 values
     // e^(-+i 2 pi j / s) at offset s/2 - 1 (B - 1 values per direction); then the split's
@@ -268,6 +296,14 @@ private:
 
     const TSpectralKernels& m_kernels;
     CSpectralDelayLine m_delayLine;
+
+    // Pairing (pairWith): the stage whose block work this one runs, or the stage that runs
+    // this one's; per partition of the second stage, whether it convolves with the first
+    // stage's spectrum (its own ring partition is then left as it was).
+    CCircuitFilter* m_pSecond = nullptr;
+    CCircuitFilter* m_pFirst = nullptr;
+    std::unique_ptr<bool[]> m_pBorrowed;
+    int m_nOwnPartitions = 0;  // partitions of the second stage not borrowed
 
     std::unique_ptr<Complex[]> m_pDesignSpectrum;  // design length bins
     BRFFT m_designTransform;                       // design length

@@ -43,6 +43,121 @@ KORVESSA_INLINE void multiplyAccumulateBody(double* __restrict ar, double* __res
     ai[0] = dNyquistBefore + dNyquist;
 }
 
+// One complex product of bin k of two spectra stored as n real parts then n imaginary parts.
+#define KORVESSA_PRODUCT_RE(x, h, k, n) ((x)[k] * (h)[k] - (x)[(n) + (k)] * (h)[(n) + (k)])
+#define KORVESSA_PRODUCT_IM(x, h, k, n) ((x)[k] * (h)[(n) + (k)] + (x)[(n) + (k)] * (h)[k])
+
+// acc (+)= x0 h0 + x1 h1 + x2 h2 + x3 h3, summed in that order; bin 0 packs DC and Nyquist,
+// whose parts are multiplied apart.
+KORVESSA_INLINE void accumulateGroupBody(double* __restrict ar, double* __restrict ai,
+                                         const double* __restrict x0, const double* __restrict x1,
+                                         const double* __restrict x2, const double* __restrict x3,
+                                         const double* __restrict h0, const double* __restrict h1,
+                                         const double* __restrict h2, const double* __restrict h3,
+                                         int n, bool bFirst)
+{
+    double dDc = (bFirst ? 0.0 : ar[0]) + x0[0] * h0[0];
+    dDc = dDc + x1[0] * h1[0];
+    dDc = dDc + x2[0] * h2[0];
+    dDc = dDc + x3[0] * h3[0];
+    double dNyquist = (bFirst ? 0.0 : ai[0]) + x0[n] * h0[n];
+    dNyquist = dNyquist + x1[n] * h1[n];
+    dNyquist = dNyquist + x2[n] * h2[n];
+    dNyquist = dNyquist + x3[n] * h3[n];
+    if (bFirst)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            double re = KORVESSA_PRODUCT_RE(x0, h0, k, n);
+            double im = KORVESSA_PRODUCT_IM(x0, h0, k, n);
+            re = re + KORVESSA_PRODUCT_RE(x1, h1, k, n);
+            im = im + KORVESSA_PRODUCT_IM(x1, h1, k, n);
+            re = re + KORVESSA_PRODUCT_RE(x2, h2, k, n);
+            im = im + KORVESSA_PRODUCT_IM(x2, h2, k, n);
+            ar[k] = re + KORVESSA_PRODUCT_RE(x3, h3, k, n);
+            ai[k] = im + KORVESSA_PRODUCT_IM(x3, h3, k, n);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            double re = ar[k] + KORVESSA_PRODUCT_RE(x0, h0, k, n);
+            double im = ai[k] + KORVESSA_PRODUCT_IM(x0, h0, k, n);
+            re = re + KORVESSA_PRODUCT_RE(x1, h1, k, n);
+            im = im + KORVESSA_PRODUCT_IM(x1, h1, k, n);
+            re = re + KORVESSA_PRODUCT_RE(x2, h2, k, n);
+            im = im + KORVESSA_PRODUCT_IM(x2, h2, k, n);
+            ar[k] = re + KORVESSA_PRODUCT_RE(x3, h3, k, n);
+            ai[k] = im + KORVESSA_PRODUCT_IM(x3, h3, k, n);
+        }
+    }
+    ar[0] = dDc;
+    ai[0] = dNyquist;
+}
+
+// Two channels with the same response partitions: each response bin is loaded once for both.
+KORVESSA_INLINE void accumulateGroupPairBody(
+    double* __restrict ar, double* __restrict ai, double* __restrict br, double* __restrict bi,
+    const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
+    const double* __restrict x3, const double* __restrict y0, const double* __restrict y1,
+    const double* __restrict y2, const double* __restrict y3, const double* __restrict h0,
+    const double* __restrict h1, const double* __restrict h2, const double* __restrict h3,
+    int n, bool bFirst)
+{
+    double dDcA = (bFirst ? 0.0 : ar[0]) + x0[0] * h0[0];
+    dDcA = dDcA + x1[0] * h1[0];
+    dDcA = dDcA + x2[0] * h2[0];
+    dDcA = dDcA + x3[0] * h3[0];
+    double dNyquistA = (bFirst ? 0.0 : ai[0]) + x0[n] * h0[n];
+    dNyquistA = dNyquistA + x1[n] * h1[n];
+    dNyquistA = dNyquistA + x2[n] * h2[n];
+    dNyquistA = dNyquistA + x3[n] * h3[n];
+    double dDcB = (bFirst ? 0.0 : br[0]) + y0[0] * h0[0];
+    dDcB = dDcB + y1[0] * h1[0];
+    dDcB = dDcB + y2[0] * h2[0];
+    dDcB = dDcB + y3[0] * h3[0];
+    double dNyquistB = (bFirst ? 0.0 : bi[0]) + y0[n] * h0[n];
+    dNyquistB = dNyquistB + y1[n] * h1[n];
+    dNyquistB = dNyquistB + y2[n] * h2[n];
+    dNyquistB = dNyquistB + y3[n] * h3[n];
+    // Four running sums per bin; the first partition's products start them or add to the
+    // sums so far.
+#define KORVESSA_PAIR_LOOP(START_RE, START_IM, START_SE, START_SM)                               \
+    for (int k = 0; k < n; ++k)                                                                 \
+    {                                                                                           \
+        double re = START_RE KORVESSA_PRODUCT_RE(x0, h0, k, n);                                 \
+        double im = START_IM KORVESSA_PRODUCT_IM(x0, h0, k, n);                                 \
+        double se = START_SE KORVESSA_PRODUCT_RE(y0, h0, k, n);                                 \
+        double sm = START_SM KORVESSA_PRODUCT_IM(y0, h0, k, n);                                 \
+        re = re + KORVESSA_PRODUCT_RE(x1, h1, k, n);                                            \
+        im = im + KORVESSA_PRODUCT_IM(x1, h1, k, n);                                            \
+        se = se + KORVESSA_PRODUCT_RE(y1, h1, k, n);                                            \
+        sm = sm + KORVESSA_PRODUCT_IM(y1, h1, k, n);                                            \
+        re = re + KORVESSA_PRODUCT_RE(x2, h2, k, n);                                            \
+        im = im + KORVESSA_PRODUCT_IM(x2, h2, k, n);                                            \
+        se = se + KORVESSA_PRODUCT_RE(y2, h2, k, n);                                            \
+        sm = sm + KORVESSA_PRODUCT_IM(y2, h2, k, n);                                            \
+        ar[k] = re + KORVESSA_PRODUCT_RE(x3, h3, k, n);                                         \
+        ai[k] = im + KORVESSA_PRODUCT_IM(x3, h3, k, n);                                         \
+        br[k] = se + KORVESSA_PRODUCT_RE(y3, h3, k, n);                                         \
+        bi[k] = sm + KORVESSA_PRODUCT_IM(y3, h3, k, n);                                         \
+    }
+    if (bFirst)
+    {
+        KORVESSA_PAIR_LOOP(, , , )
+    }
+    else
+    {
+        KORVESSA_PAIR_LOOP(ar[k] +, ai[k] +, br[k] +, bi[k] +)
+    }
+#undef KORVESSA_PAIR_LOOP
+    ar[0] = dDcA;
+    ai[0] = dNyquistA;
+    br[0] = dDcB;
+    bi[0] = dNyquistB;
+}
+
 KORVESSA_INLINE void frequencyStageBody(double* __restrict re, double* __restrict im,
                                         const double* __restrict wr,
                                         const double* __restrict wi, int nCount, int nSpan)
@@ -123,6 +238,27 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         else                                                                                    \
             multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, n, bFirst);                          \
     }                                                                                           \
+    TARGET void accumulateGroup##NAME(double* ar, double* ai, const double* const* x,         \
+                                      const double* const* h, int n, bool bFirst)               \
+    {                                                                                           \
+        if (n == 64)                                                                            \
+            accumulateGroupBody(ar, ai, x[0], x[1], x[2], x[3], h[0], h[1], h[2], h[3], 64,     \
+                                bFirst);                                                        \
+        else                                                                                    \
+            accumulateGroupBody(ar, ai, x[0], x[1], x[2], x[3], h[0], h[1], h[2], h[3], n,      \
+                                bFirst);                                                        \
+    }                                                                                           \
+    TARGET void accumulateGroupPair##NAME(double* ar, double* ai, double* br, double* bi,       \
+                                          const double* const* x, const double* const* y,       \
+                                          const double* const* h, int n, bool bFirst)           \
+    {                                                                                           \
+        if (n == 64)                                                                            \
+            accumulateGroupPairBody(ar, ai, br, bi, x[0], x[1], x[2], x[3], y[0], y[1], y[2],   \
+                                    y[3], h[0], h[1], h[2], h[3], 64, bFirst);                  \
+        else                                                                                    \
+            accumulateGroupPairBody(ar, ai, br, bi, x[0], x[1], x[2], x[3], y[0], y[1], y[2],   \
+                                    y[3], h[0], h[1], h[2], h[3], n, bFirst);                   \
+    }                                                                                           \
     TARGET void frequencyStage##NAME(double* re, double* im, const double* wr, const double* wi, \
                                      int nCount, int nSpan)                                     \
     {                                                                                           \
@@ -143,7 +279,8 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         else                                                                                    \
             timeStageBody(re, im, wr, wi, nCount, nSpan);                                       \
     }                                                                                           \
-    const TSpectralKernels k##NAME = {multiplyAccumulate##NAME, frequencyStage##NAME,           \
+    const TSpectralKernels k##NAME = {multiplyAccumulate##NAME, accumulateGroup##NAME,          \
+                                      accumulateGroupPair##NAME, frequencyStage##NAME,          \
                                       timeStage##NAME};
 
 KORVESSA_KERNELS(Baseline, )

@@ -34,6 +34,15 @@ CKorvessa::CKorvessa()
     m_pDelayL = std::make_unique<CFeedbackDelay>(fs, kDelaySamples, 0.0, 100.0);
     m_pDelayR = std::make_unique<CFeedbackDelay>(fs, kDelaySamples, 0.0, 100.0);
 
+    // Each chain steps its left stage just before its right one (left chain, then right
+    // chain, every frame): the left stage runs the block work of both and the pair shares
+    // the response spectra that its designs make equal.
+    m_pMidsL->pairWith(*m_pMidsR);
+    m_pIncapL->pairWith(*m_pIncapR);
+    m_pPeakL->pairWith(*m_pPeakR);
+    m_pDriveL->pairWith(*m_pDriveR);
+    m_pVolumeL->pairWith(*m_pVolumeR);
+
     m_fDriveGain = 0.6f;
     m_fPlusGain = 1.6f;
     m_fDriveScale = 2.5f;
