@@ -126,6 +126,8 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     , m_dGain(1.0)
     , m_pTransformedTaps(new double[c.nDesignLength])
     , m_nPieces(0)
+    , m_bStandardBlock(c.nBlockSize == 64)
+    , m_pRowTwiddles(new double[128]())
     , m_kernels(TSpectralKernels::selected())
     , m_delayLine(c.nConvolvedLength, c.nBlockSize)
     , m_pBorrowed(new bool[c.nConvolvedLength / c.nBlockSize]())
@@ -183,6 +185,15 @@ CCircuitFilter::CCircuitFilter(const Config& c)
         pSplitRe[k] = std::cos(dAngle);
         pSplitIm[k] = -std::sin(dAngle);
     }
+    // The 64-point transform's twiddles: value (row r, column c) times e^(-i 2 pi r c / 64).
+    if (m_bStandardBlock)
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+            {
+                const double dAngle = kTwoPi * r * c / 64;
+                m_pRowTwiddles[8 * r + c] = std::cos(dAngle);
+                m_pRowTwiddles[64 + 8 * r + c] = -std::sin(dAngle);
+            }
     m_pForwardRe = pForwardRe;
     m_pForwardIm = pForwardIm;
     m_pInverseRe = pInverseRe;
@@ -258,21 +269,43 @@ void CCircuitFilter::buildSchedule()
         pList[n++] = TCosted{TPiece{e, nArg}, nCost};
     };
     const auto addStage = [&](EPiece e, int nSpan) { add(e, nSpan, nSpan <= 4 ? 5 : 3); };
-    for (bool bResponse : {false, true})
+    if (m_bStandardBlock)
     {
-        add(bResponse ? kResponseFirstStage : kInputFirstStage, B, 6);
-        for (int nSpan = B / 2; nSpan >= 2; nSpan /= 2)
-            addStage(bResponse ? kResponseStage : kInputStage, nSpan);
+        // The 64-point transform in two halves (argument 0: rows, 1: columns).
+        for (bool bResponse : {false, true})
+        {
+            add(bResponse ? kResponseFirstStage : kInputFirstStage, B, 2);
+            add(bResponse ? kResponseStage : kInputStage, 0, 4);
+            add(bResponse ? kResponseStage : kInputStage, 1, 5);
+            for (int nPart = 0; nPart < kSplitParts; ++nPart)
+                add(bResponse ? kResponseSplit : kInputSplit, nPart, 2);
+        }
+        for (int m = 0; m < P; m += nGroup)
+            add(kPartitionSum, m, 4 * nGroup);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
-            add(bResponse ? kResponseSplit : kInputSplit, nPart, 4);
+            add(kInverseSplit, nPart, 2);
+        add(kInverseStage, 0, 4);
+        add(kInverseStage, 1, 5);
+        add(kOverlapAdd, 0, 2);
     }
-    for (int m = 0; m < P; m += nGroup)
-        add(kPartitionSum, m, 4 * nGroup);
-    for (int nPart = 0; nPart < kSplitParts; ++nPart)
-        add(kInverseSplit, nPart, 4);
-    for (int nSpan = 4; nSpan <= B; nSpan *= 2)  // span 2 is done by the split
-        addStage(kInverseStage, nSpan);
-    add(kOverlapAdd, 0, 2);
+    else
+    {
+        for (bool bResponse : {false, true})
+        {
+            add(bResponse ? kResponseFirstStage : kInputFirstStage, B, 6);
+            for (int nSpan = B / 2; nSpan >= 2; nSpan /= 2)
+                addStage(bResponse ? kResponseStage : kInputStage, nSpan);
+            for (int nPart = 0; nPart < kSplitParts; ++nPart)
+                add(bResponse ? kResponseSplit : kInputSplit, nPart, 4);
+        }
+        for (int m = 0; m < P; m += nGroup)
+            add(kPartitionSum, m, 4 * nGroup);
+        for (int nPart = 0; nPart < kSplitParts; ++nPart)
+            add(kInverseSplit, nPart, 4);
+        for (int nSpan = 4; nSpan <= B; nSpan *= 2)  // span 2 is done by the split
+            addStage(kInverseStage, nSpan);
+        add(kOverlapAdd, 0, 2);
+    }
 
     // Spread the pieces over the B samples by their cost, in order, the last one on the last
     // sample: going backwards from there, a sample takes pieces until the next would take it
@@ -427,6 +460,58 @@ void CCircuitFilter::splitSpectrum(double* pSpectrum, double dScale, int nBegin,
     }
 }
 
+void CCircuitFilter::splitPart(double* pSpectrum, double dScale, int nPart)
+{
+    const int B = m_nBlockSize;
+    if (!m_bStandardBlock)
+    {
+        splitSpectrum(pSpectrum, dScale, (B / 2 + 1) * nPart / kSplitParts,
+                      (B / 2 + 1) * (nPart + 1) / kSplitParts);
+        return;
+    }
+    // Bins 1..31 with their mirrors in equal parts; bin 0 (DC and Nyquist) with the first,
+    // bin 32 (its own mirror) with the last.
+    const double* zr = m_pWorkRe;
+    const double* zi = m_pWorkIm;
+    double* xr = pSpectrum;
+    double* xi = pSpectrum + B;
+    const int h = B / 2;
+    if (nPart == 0)
+    {
+        xr[0] = (zr[0] + zi[0]) * dScale;
+        xi[0] = (zr[0] - zi[0]) * dScale;
+    }
+    m_kernels.splitForward64(zr, zi, xr, xi, m_pSplitRe, m_pSplitIm, dScale,
+                             1 + (h - 1) * nPart / kSplitParts,
+                             1 + (h - 1) * (nPart + 1) / kSplitParts);
+    if (nPart == kSplitParts - 1)
+    {
+        // E = (Re Z, 0), D = (0, Im Z); W^32 = -i.
+        const double dHalf = 0.5 * dScale;
+        const double er = (zr[h] + zr[h]) * dHalf, ei = (zi[h] - zi[h]) * dHalf;
+        const double dr = (zr[h] - zr[h]) * dHalf, di = (zi[h] + zi[h]) * dHalf;
+        const double wr = m_pSplitRe[h], wi = m_pSplitIm[h];
+        xr[h] = er + (wr * di - wi * dr);
+        xi[h] = -ei - (wr * -dr - wi * di);
+    }
+}
+
+void CCircuitFilter::inverseSplitPart(int nPart)
+{
+    // Z'[0] packs DC and Nyquist; bins 1..63 in equal parts, in natural order.
+    const int B = m_nBlockSize;
+    const double* ar = m_pSumRe;
+    const double* ai = m_pSumIm;
+    if (nPart == 0)
+    {
+        m_pWorkRe[0] = ar[0] + ai[0];
+        m_pWorkIm[0] = ar[0] - ai[0];
+    }
+    m_kernels.splitInverse64(ar, ai, m_pWorkRe, m_pWorkIm, m_pSplitRe, m_pSplitIm,
+                             1 + (B - 1) * nPart / kSplitParts,
+                             1 + (B - 1) * (nPart + 1) / kSplitParts);
+}
+
 void CCircuitFilter::inverseSplit(int nBegin, int nEnd)
 {
     // Z'[k] = (A[k] + conj A[B-k]) + i conj(W^k) (A[k] - conj A[B-k]) (A[0] and A[B] are the
@@ -530,7 +615,10 @@ void CCircuitFilter::takeResponsePartition()
         return;
     std::memcpy(pTransformed, pCollected, B * sizeof(double));
     m_bResponseChanged = true;
-    firstStage(pCollected);
+    if (m_bStandardBlock)
+        m_kernels.packBlock64(pCollected, m_pWorkRe, m_pWorkIm);
+    else
+        firstStage(pCollected);
 }
 
 const double* CCircuitFilter::responseSpectrum(int m) const
@@ -596,7 +684,10 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
     switch (piece.eKind)
     {
     case kInputFirstStage:
-        firstStage(m_apInput[nPrevious]);
+        if (m_bStandardBlock)
+            m_kernels.packBlock64(m_apInput[nPrevious], m_pWorkRe, m_pWorkIm);
+        else
+            firstStage(m_apInput[nPrevious]);
         break;
     case kResponseFirstStage:
         takeResponsePartition();
@@ -607,6 +698,18 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
     {
         if (piece.eKind == kResponseStage && !m_bResponseChanged)
             break;
+        if (m_bStandardBlock)
+        {
+            // The inverse transform is the forward one with real and imaginary parts swapped.
+            double* pRe = piece.eKind == kInverseStage ? m_pWorkIm : m_pWorkRe;
+            double* pIm = piece.eKind == kInverseStage ? m_pWorkRe : m_pWorkIm;
+            if (piece.nArg == 0)
+                m_kernels.transformRows64(pRe, pIm, m_pRowTwiddles.get(),
+                                          m_pRowTwiddles.get() + 64);
+            else
+                m_kernels.transformColumns64(pRe, pIm);
+            break;
+        }
         // Span, and which half of the groups (0 for all of them).
         const int nSpan = piece.nArg & 0xffff;
         const int nHalf = piece.nArg >> 16;
@@ -623,23 +726,24 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
         break;
     }
     case kInputSplit:
-        splitSpectrum(m_delayLine.inputSlot(m_nInputSlot), 1.0,
-                      (B / 2 + 1) * piece.nArg / kSplitParts,
-                      (B / 2 + 1) * (piece.nArg + 1) / kSplitParts);
+        splitPart(m_delayLine.inputSlot(m_nInputSlot), 1.0, piece.nArg);
         break;
     case kResponseSplit:
         // The inverse transform's 1/F is carried by the response spectra (a power of two, so
         // the factor itself rounds nothing).
         if (m_bResponseChanged)
-            splitSpectrum(m_delayLine.responsePartition(m_nLastPartition), 1.0 / m_nFftSize,
-                          (B / 2 + 1) * piece.nArg / kSplitParts,
-                          (B / 2 + 1) * (piece.nArg + 1) / kSplitParts);
+            splitPart(m_delayLine.responsePartition(m_nLastPartition), 1.0 / m_nFftSize,
+                      piece.nArg);
         break;
     case kPartitionSum:
         sumGroup(piece.nArg);
         break;
     case kInverseSplit:
-        inverseSplit(B / 2 * piece.nArg / kSplitParts, B / 2 * (piece.nArg + 1) / kSplitParts);
+        if (m_bStandardBlock)
+            inverseSplitPart(piece.nArg);
+        else
+            inverseSplit(B / 2 * piece.nArg / kSplitParts,
+                         B / 2 * (piece.nArg + 1) / kSplitParts);
         break;
     case kOverlapAdd:
     {

@@ -232,6 +232,10 @@ private:
     // piece costs much more than another.
     void splitSpectrum(double* pSpectrum, double dScale, int nBegin, int nEnd);
     void inverseSplit(int nBegin, int nEnd);
+    // One of kSplitParts parts of the split (into pSpectrum) and of the inverse split (into
+    // the work area), for any block size.
+    void splitPart(double* pSpectrum, double dScale, int nPart);
+    void inverseSplitPart(int nPart);
     static const int kSplitParts = 4;
     void endOfBlock();
 
@@ -293,6 +297,11 @@ private:
     std::unique_ptr<TPiece[]> m_pPieces;
     std::unique_ptr<int[]> m_pPieceStart;  // B+1 entries: pieces of sample k are [start k, start k+1)
     int m_nPieces;
+
+    // The standard 64-sample block runs the kernels' 64-point transform (natural order);
+    // other sizes run the radix-2 stages. Its twiddles: 64 real parts, then 64 imaginary.
+    bool m_bStandardBlock;
+    std::unique_ptr<double[]> m_pRowTwiddles;
 
     const TSpectralKernels& m_kernels;
     CSpectralDelayLine m_delayLine;

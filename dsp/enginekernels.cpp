@@ -1,8 +1,13 @@
 #include "enginekernels.h"
 
+#include <cstring>
+
 // The loops are written once, as plain element-wise code that the compiler vectorizes for
 // each instruction set it is built for. Floating-point contraction is off for this library
 // (see CMakeLists.txt), so a product and a sum never fuse in one build and not in another.
+
+// The eight-double vector values below live only inside inlined code, never across a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -158,6 +163,180 @@ KORVESSA_INLINE void accumulateGroupPairBody(
     bi[0] = dNyquistB;
 }
 
+// Eight doubles, as one value for the compiler to map onto the registers of each build.
+typedef double V8 __attribute__((vector_size(64)));
+typedef long long I8 __attribute__((vector_size(64)));
+
+KORVESSA_INLINE V8 load8(const double* p)
+{
+    V8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+KORVESSA_INLINE void store8(double* p, V8 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// 8-point forward transform (W = e^(-i 2 pi / 8)) of the columns of r, i in place, natural
+// order: X[k] = sum over n of a[n] W^(nk).
+KORVESSA_INLINE void dft8(V8* r, V8* i)
+{
+    const double c = 0.70710678118654752440;
+    // Decimation in frequency: sums and twiddled differences of a[j] and a[j + 4].
+    const V8 s0r = r[0] + r[4], s0i = i[0] + i[4];
+    const V8 s1r = r[1] + r[5], s1i = i[1] + i[5];
+    const V8 s2r = r[2] + r[6], s2i = i[2] + i[6];
+    const V8 s3r = r[3] + r[7], s3i = i[3] + i[7];
+    const V8 d0r = r[0] - r[4], d0i = i[0] - i[4];
+    const V8 e1r = r[1] - r[5], e1i = i[1] - i[5];
+    const V8 e2r = r[2] - r[6], e2i = i[2] - i[6];
+    const V8 e3r = r[3] - r[7], e3i = i[3] - i[7];
+    // times W = c - ic, W^2 = -i, W^3 = -c - ic
+    const V8 d1r = (e1r + e1i) * c, d1i = (e1i - e1r) * c;
+    const V8 d2r = e2i, d2i = -e2r;
+    const V8 d3r = (e3i - e3r) * c, d3i = -(e3r + e3i) * c;
+    // 4-point transforms of s (even outputs) and d (odd outputs).
+    const V8 p0r = s0r + s2r, p0i = s0i + s2i, p1r = s1r + s3r, p1i = s1i + s3i;
+    const V8 q0r = s0r - s2r, q0i = s0i - s2i, q1r = s1i - s3i, q1i = s3r - s1r;
+    const V8 u0r = d0r + d2r, u0i = d0i + d2i, u1r = d1r + d3r, u1i = d1i + d3i;
+    const V8 v0r = d0r - d2r, v0i = d0i - d2i, v1r = d1i - d3i, v1i = d3r - d1r;
+    r[0] = p0r + p1r;
+    i[0] = p0i + p1i;
+    r[4] = p0r - p1r;
+    i[4] = p0i - p1i;
+    r[2] = q0r + q1r;
+    i[2] = q0i + q1i;
+    r[6] = q0r - q1r;
+    i[6] = q0i - q1i;
+    r[1] = u0r + u1r;
+    i[1] = u0i + u1i;
+    r[5] = u0r - u1r;
+    i[5] = u0i - u1i;
+    r[3] = v0r + v1r;
+    i[3] = v0i + v1i;
+    r[7] = v0r - v1r;
+    i[7] = v0i - v1i;
+}
+
+// Transposes 8 rows of 8 in place.
+KORVESSA_INLINE void transpose8(V8* m)
+{
+    const I8 kLo1 = {0, 8, 2, 10, 4, 12, 6, 14}, kHi1 = {1, 9, 3, 11, 5, 13, 7, 15};
+    const I8 kLo2 = {0, 1, 8, 9, 4, 5, 12, 13}, kHi2 = {2, 3, 10, 11, 6, 7, 14, 15};
+    const I8 kLo4 = {0, 1, 2, 3, 8, 9, 10, 11}, kHi4 = {4, 5, 6, 7, 12, 13, 14, 15};
+    V8 a[8], b[8];
+    for (int j = 0; j < 8; j += 2)
+    {
+        a[j] = __builtin_shuffle(m[j], m[j + 1], kLo1);
+        a[j + 1] = __builtin_shuffle(m[j], m[j + 1], kHi1);
+    }
+    for (int j = 0; j < 8; j += 4)
+    {
+        b[j] = __builtin_shuffle(a[j], a[j + 2], kLo2);
+        b[j + 1] = __builtin_shuffle(a[j + 1], a[j + 3], kLo2);
+        b[j + 2] = __builtin_shuffle(a[j], a[j + 2], kHi2);
+        b[j + 3] = __builtin_shuffle(a[j + 1], a[j + 3], kHi2);
+    }
+    for (int j = 0; j < 4; ++j)
+    {
+        m[j] = __builtin_shuffle(b[j], b[j + 4], kLo4);
+        m[j + 4] = __builtin_shuffle(b[j], b[j + 4], kHi4);
+    }
+}
+
+KORVESSA_INLINE void packBlock64Body(const double* pBlock, double* pRe, double* pIm)
+{
+    const I8 kEven = {0, 2, 4, 6, 8, 10, 12, 14}, kOdd = {1, 3, 5, 7, 9, 11, 13, 15};
+    for (int j = 0; j < 4; ++j)
+    {
+        const V8 a = load8(pBlock + 16 * j), b = load8(pBlock + 16 * j + 8);
+        store8(pRe + 8 * j, __builtin_shuffle(a, b, kEven));
+        store8(pIm + 8 * j, __builtin_shuffle(a, b, kOdd));
+    }
+    const V8 zero = {};
+    for (int j = 4; j < 8; ++j)
+    {
+        store8(pRe + 8 * j, zero);
+        store8(pIm + 8 * j, zero);
+    }
+}
+
+KORVESSA_INLINE void transformRows64Body(double* pRe, double* pIm, const double* pTwRe,
+                                         const double* pTwIm)
+{
+    V8 r[8], i[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        r[j] = load8(pRe + 8 * j);
+        i[j] = load8(pIm + 8 * j);
+    }
+    dft8(r, i);
+    for (int j = 0; j < 8; ++j)
+    {
+        const V8 wr = load8(pTwRe + 8 * j), wi = load8(pTwIm + 8 * j);
+        store8(pRe + 8 * j, r[j] * wr - i[j] * wi);
+        store8(pIm + 8 * j, r[j] * wi + i[j] * wr);
+    }
+}
+
+KORVESSA_INLINE void transformColumns64Body(double* pRe, double* pIm)
+{
+    V8 r[8], i[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        r[j] = load8(pRe + 8 * j);
+        i[j] = load8(pIm + 8 * j);
+    }
+    transpose8(r);
+    transpose8(i);
+    dft8(r, i);
+    for (int j = 0; j < 8; ++j)
+    {
+        store8(pRe + 8 * j, r[j]);
+        store8(pIm + 8 * j, i[j]);
+    }
+}
+
+KORVESSA_INLINE void splitForward64Body(const double* __restrict zr, const double* __restrict zi,
+                                        double* __restrict xr, double* __restrict xi,
+                                        const double* __restrict wr,
+                                        const double* __restrict wi, double dScale, int nBegin,
+                                        int nEnd)
+{
+    const double dHalf = 0.5 * dScale;
+    for (int k = nBegin; k < nEnd; ++k)
+    {
+        const int m = 64 - k;
+        const double zkr = zr[k], zki = zi[k];
+        const double zmr = zr[m], zmi = zi[m];
+        const double er = (zkr + zmr) * dHalf, ei = (zki - zmi) * dHalf;
+        const double dr = (zkr - zmr) * dHalf, di = (zki + zmi) * dHalf;
+        // -i W D = (wr di + wi dr) - i (wr dr - wi di); for bin m the same with conj E, -conj D.
+        xr[k] = er + (wr[k] * di + wi[k] * dr);
+        xi[k] = ei - (wr[k] * dr - wi[k] * di);
+        xr[m] = er + (wr[m] * di - wi[m] * dr);
+        xi[m] = -ei - (wr[m] * -dr - wi[m] * di);
+    }
+}
+
+KORVESSA_INLINE void splitInverse64Body(const double* __restrict ar, const double* __restrict ai,
+                                        double* __restrict zr, double* __restrict zi,
+                                        const double* __restrict wr,
+                                        const double* __restrict wi, int nBegin, int nEnd)
+{
+    for (int k = nBegin; k < nEnd; ++k)
+    {
+        const int m = 64 - k;
+        const double sr = ar[k] + ar[m], si = ai[k] - ai[m];
+        const double dr = ar[k] - ar[m], di = ai[k] + ai[m];
+        // i conj(W) D = -(wr di - wi dr) + i (wr dr + wi di)
+        zr[k] = sr - (wr[k] * di - wi[k] * dr);
+        zi[k] = si + (wr[k] * dr + wi[k] * di);
+    }
+}
+
 KORVESSA_INLINE void frequencyStageBody(double* __restrict re, double* __restrict im,
                                         const double* __restrict wr,
                                         const double* __restrict wi, int nCount, int nSpan)
@@ -259,6 +438,29 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
             accumulateGroupPairBody(ar, ai, br, bi, x[0], x[1], x[2], x[3], y[0], y[1], y[2],   \
                                     y[3], h[0], h[1], h[2], h[3], n, bFirst);                   \
     }                                                                                           \
+    TARGET void packBlock64##NAME(const double* x, double* re, double* im)                      \
+    {                                                                                           \
+        packBlock64Body(x, re, im);                                                             \
+    }                                                                                           \
+    TARGET void transformRows64##NAME(double* re, double* im, const double* wr, const double* wi) \
+    {                                                                                           \
+        transformRows64Body(re, im, wr, wi);                                                    \
+    }                                                                                           \
+    TARGET void transformColumns64##NAME(double* re, double* im)                                \
+    {                                                                                           \
+        transformColumns64Body(re, im);                                                         \
+    }                                                                                           \
+    TARGET void splitForward64##NAME(const double* zr, const double* zi, double* xr, double* xi, \
+                                     const double* wr, const double* wi, double dScale,         \
+                                     int nBegin, int nEnd)                                      \
+    {                                                                                           \
+        splitForward64Body(zr, zi, xr, xi, wr, wi, dScale, nBegin, nEnd);                       \
+    }                                                                                           \
+    TARGET void splitInverse64##NAME(const double* ar, const double* ai, double* zr, double* zi, \
+                                     const double* wr, const double* wi, int nBegin, int nEnd)  \
+    {                                                                                           \
+        splitInverse64Body(ar, ai, zr, zi, wr, wi, nBegin, nEnd);                               \
+    }                                                                                           \
     TARGET void frequencyStage##NAME(double* re, double* im, const double* wr, const double* wi, \
                                      int nCount, int nSpan)                                     \
     {                                                                                           \
@@ -281,7 +483,9 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     }                                                                                           \
     const TSpectralKernels k##NAME = {multiplyAccumulate##NAME, accumulateGroup##NAME,          \
                                       accumulateGroupPair##NAME, frequencyStage##NAME,          \
-                                      timeStage##NAME};
+                                      timeStage##NAME, packBlock64##NAME,                       \
+                                      transformRows64##NAME, transformColumns64##NAME,          \
+                                      splitForward64##NAME, splitInverse64##NAME};
 
 KORVESSA_KERNELS(Baseline, )
 

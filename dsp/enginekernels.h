@@ -33,6 +33,29 @@ struct TSpectralKernels
     void (*timeStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm,
                       int nCount, int nSpan);
 
+    // The block transform of the engine's standard block (64 samples, a 128-point real
+    // transform done as a 64-point complex one): the 64 complex values are 8 rows of 8 (row r
+    // holds values 8r..8r+7, real and imaginary parts in separate arrays), transformed by
+    // 8-point transforms down the columns, a twiddle, a transpose and 8-point transforms down
+    // the columns again, so the result is in natural order. The inverse transform is the
+    // forward one with the real and imaginary arrays exchanged.
+    // Packs 64 real samples as x[2n] + i x[2n+1], n = 0..31, then 32 zeros.
+    void (*packBlock64)(const double* pBlock, double* pRe, double* pIm);
+    // First half: 8-point transforms of the columns, then value (r, c) times twiddle 8r + c.
+    void (*transformRows64)(double* pRe, double* pIm, const double* pTwRe, const double* pTwIm);
+    // Second half: transpose, then 8-point transforms of the columns.
+    void (*transformColumns64)(double* pRe, double* pIm);
+    // The 128-point real spectrum from the natural-order 64-point transform Z of the sample
+    // pairs, for bins k in [nBegin, nEnd) of 1..31 and their mirrors 64 - k (times dScale):
+    // X[k] = E - i W^k D, E = (Z[k] + conj Z[64-k]) / 2, D = (Z[k] - conj Z[64-k]) / 2.
+    void (*splitForward64)(const double* pZRe, const double* pZIm, double* pXRe, double* pXIm,
+                           const double* pWRe, const double* pWIm, double dScale, int nBegin,
+                           int nEnd);
+    // Its inverse for k in [nBegin, nEnd) of 1..63: Z'[k] = (A[k] + conj A[64-k]) +
+    // i conj(W^k) (A[k] - conj A[64-k]), in natural order.
+    void (*splitInverse64)(const double* pARe, const double* pAIm, double* pZRe, double* pZIm,
+                           const double* pWRe, const double* pWIm, int nBegin, int nEnd);
+
     // The baseline build and the one chosen for this processor.
     static const TSpectralKernels& baseline();
     static const TSpectralKernels& selected();
