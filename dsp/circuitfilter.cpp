@@ -144,7 +144,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
                 std::numeric_limits<double>::quiet_NaN());
 
     const int nLine = cacheLines(B);
-    m_pBuffers.reset(new double[11 * nLine + 8]());
+    m_pBuffers.reset(new double[15 * nLine + 8]());
     double* p = alignToCacheLine(m_pBuffers.get());
     for (int i = 0; i < 2; ++i)
     {
@@ -160,6 +160,9 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pOutputBlock = p + 4 * nLine;
     m_pTail = p + 5 * nLine;
     m_pNextOutput = p + 6 * nLine;
+    m_pNextSumRe = p + 7 * nLine;
+    m_pNextSumIm = p + 8 * nLine;
+    m_pZeroSpectrum = p + 9 * nLine;  // 2B zeros, never written
 
     // Twiddles and bit-reversed positions.
     m_pTwiddles.reset(new double[4 * B + 2 * (B + 1)]());
@@ -262,7 +265,7 @@ void CCircuitFilter::buildSchedule()
     while ((1 << nStages) < B)
         ++nStages;
     const int nMax = 2 * (2 * nStages + kSplitParts) + P + kSplitParts + 2 * nStages + 1;
-    const int nGroup = P % TSpectralKernels::kGroup == 0 ? TSpectralKernels::kGroup : 1;
+    const int nGroup = twoOutputSums() ? 2 * TSpectralKernels::kGroup : 1;
     std::unique_ptr<TCosted[]> pList(new TCosted[nMax]);
     int n = 0;
     const auto add = [&](EPiece e, int nArg, int nCost) {
@@ -281,7 +284,7 @@ void CCircuitFilter::buildSchedule()
                 add(bResponse ? kResponseSplit : kInputSplit, nPart, 2);
         }
         for (int m = 0; m < P; m += nGroup)
-            add(kPartitionSum, m, 4 * nGroup);
+            add(kPartitionSum, m, 3 * nGroup);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
             add(kInverseSplit, nPart, 2);
         add(kInverseStage, 0, 4);
@@ -363,6 +366,8 @@ void CCircuitFilter::reset()
     std::fill_n(m_pTail, B, 0.0);
     std::fill_n(m_pSumRe, B, 0.0);
     std::fill_n(m_pSumIm, B, 0.0);
+    std::fill_n(m_pNextSumRe, B, 0.0);
+    std::fill_n(m_pNextSumIm, B, 0.0);
     std::fill_n(m_pWindow.get(), m_nDesignLength, 0.0);
     clearDesignSpectrum();
 }
@@ -394,6 +399,8 @@ void CCircuitFilter::endOfBlock()
 {
     m_nBlockPos = 0;
     std::swap(m_pOutputBlock, m_pNextOutput);
+    std::swap(m_pSumRe, m_pNextSumRe);
+    std::swap(m_pSumIm, m_pNextSumIm);
     m_nLastPartition = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
     m_nCollecting ^= 1;
     m_nInputSlot = (m_nInputSlot + 1) & (m_nPartitions - 1);
@@ -627,34 +634,69 @@ const double* CCircuitFilter::responseSpectrum(int m) const
                           : m_delayLine.responsePartition(m);
 }
 
+bool CCircuitFilter::twoOutputSums() const
+{
+    return m_nPartitions % (2 * TSpectralKernels::kGroup) == 0;
+}
+
+// Each input spectrum meets two response partitions: the sum for the output being finished
+// takes the even partitions with the inputs they pair with, and the same inputs with the odd
+// partitions after them start the next block's output (whose even partitions follow in the
+// next block). The next block takes up one new response partition, the one being collected
+// now: its term is left out here and added then, with its new spectrum.
 void CCircuitFilter::sumGroup(int m)
 {
     const int B = m_nBlockSize;
     const int nMask = m_nPartitions - 1;
-    const bool bFirst = m == 0;
-    if (m_nPartitions % TSpectralKernels::kGroup != 0)
+    if (!twoOutputSums())
     {
         const double* x = m_delayLine.inputSlot((m_nInputSlot - m) & nMask);
         const double* h = responseSpectrum(m);
-        m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, bFirst);
+        m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, m == 0);
         return;
     }
+    if (m == 0)
+        addDeferredTerm();
     const double* apX[TSpectralKernels::kGroup];
     const double* apH[TSpectralKernels::kGroup];
+    const double* apNext[TSpectralKernels::kGroup];
+    groupSpectra(m, apX, apH, apNext);
+    double* const apAcc[4] = {m_pSumRe, m_pSumIm, m_pNextSumRe, m_pNextSumIm};
+    m_kernels.accumulateTwo(apAcc, apX, apH, apNext, B, m == 0);
+}
+
+void CCircuitFilter::groupSpectra(int m, const double** ppX, const double** ppH,
+                                  const double** ppNext) const
+{
+    const int nMask = m_nPartitions - 1;
+    const int nCollecting = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
     for (int j = 0; j < TSpectralKernels::kGroup; ++j)
     {
-        apX[j] = m_delayLine.inputSlot((m_nInputSlot - m - j) & nMask);
-        apH[j] = responseSpectrum(m + j);
+        const int nEven = m + 2 * j;
+        ppX[j] = m_delayLine.inputSlot((m_nInputSlot - nEven) & nMask);
+        ppH[j] = responseSpectrum(nEven);
+        ppNext[j] = nEven + 1 == nCollecting ? m_pZeroSpectrum : responseSpectrum(nEven + 1);
     }
-    m_kernels.accumulateGroup(m_pSumRe, m_pSumIm, apX, apH, B, bFirst);
+}
+
+void CCircuitFilter::addDeferredTerm()
+{
+    // The odd partition taken up in this block was left out of this output last block.
+    const int q = m_nLastPartition;
+    if (q < 0 || q % 2 == 0)
+        return;
+    const int B = m_nBlockSize;
+    const double* x = m_delayLine.inputSlot((m_nInputSlot - q) & (m_nPartitions - 1));
+    const double* h = responseSpectrum(q);
+    m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, false);
 }
 
 void CCircuitFilter::sumGroupPaired(int m)
 {
     CCircuitFilter& rSecond = *m_pSecond;
     const int nGroup = TSpectralKernels::kGroup;
-    bool bShared = m_nPartitions % nGroup == 0;
-    for (int j = 0; bShared && j < nGroup; ++j)
+    bool bShared = twoOutputSums();
+    for (int j = 0; bShared && j < 2 * nGroup; ++j)
         bShared = rSecond.m_pBorrowed[m + j];
     if (!bShared)
     {
@@ -662,19 +704,22 @@ void CCircuitFilter::sumGroupPaired(int m)
         rSecond.sumGroup(m);
         return;
     }
-    const int nMask = m_nPartitions - 1;
+    if (m == 0)
+    {
+        addDeferredTerm();
+        rSecond.addDeferredTerm();
+    }
     const double* apX[TSpectralKernels::kGroup];
     const double* apY[TSpectralKernels::kGroup];
     const double* apH[TSpectralKernels::kGroup];
+    const double* apNext[TSpectralKernels::kGroup];
+    groupSpectra(m, apX, apH, apNext);
     for (int j = 0; j < nGroup; ++j)
-    {
-        const int nSlot = (m_nInputSlot - m - j) & nMask;
-        apX[j] = m_delayLine.inputSlot(nSlot);
-        apY[j] = rSecond.m_delayLine.inputSlot(nSlot);
-        apH[j] = m_delayLine.responsePartition(m + j);
-    }
-    m_kernels.accumulateGroupPair(m_pSumRe, m_pSumIm, rSecond.m_pSumRe, rSecond.m_pSumIm, apX,
-                                  apY, apH, m_nBlockSize, m == 0);
+        apY[j] = rSecond.m_delayLine.inputSlot((m_nInputSlot - m - 2 * j) & (m_nPartitions - 1));
+    double* const apAcc[8] = {m_pSumRe,         m_pSumIm,         m_pNextSumRe,
+                              m_pNextSumIm,     rSecond.m_pSumRe, rSecond.m_pSumIm,
+                              rSecond.m_pNextSumRe, rSecond.m_pNextSumIm};
+    m_kernels.accumulateTwoPair(apAcc, apX, apY, apH, apNext, m_nBlockSize, m == 0);
 }
 
 void CCircuitFilter::runOwnPiece(const TPiece& piece)

@@ -50,6 +50,7 @@ public:
 
     // Whole spectra, as the engine uses them: B real parts, then B imaginary parts.
     double* inputSlot(int nSlot) { return m_pInput + 2 * m_nPartition * nSlot; }
+    const double* inputSlot(int nSlot) const { return m_pInput + 2 * m_nPartition * nSlot; }
     double* responsePartition(int nPartition) { return m_pResponse + 2 * m_nPartition * nPartition; }
     const double* responsePartition(int nPartition) const
     {
@@ -216,9 +217,14 @@ private:
     // Runs a piece for this stage and, when paired, for the second stage too.
     void runPiece(const TPiece& piece);
     void runOwnPiece(const TPiece& piece);
-    // The partition sum of one group (partitions m .. m + kGroup - 1).
+    // The partition sums of one group: partitions m .. m + 2 kGroup - 1 when the sums run
+    // two outputs at a time (twoOutputSums), partition m alone otherwise.
+    bool twoOutputSums() const;
     void sumGroup(int m);
     void sumGroupPaired(int m);
+    // The input spectra of a group with their partitions for this output and the next.
+    void groupSpectra(int m, const double** ppX, const double** ppH, const double** ppNext) const;
+    void addDeferredTerm();
     // The collected partition of the previous block: transformed when it differs from what
     // its spectrum holds (second stage: borrowed from the first when both collected the same).
     void takeResponsePartition();
@@ -281,6 +287,10 @@ private:
     // from the next block on: a paired second stage may still read its current block after
     // the first stage has run that piece for it.
     double* m_pNextOutput;
+    // The next block's output spectrum, begun by this block's sums; and a spectrum of zeros.
+    double* m_pNextSumRe;
+    double* m_pNextSumIm;
+    const double* m_pZeroSpectrum;
 
     // Twiddles of the B-point complex transform: for the stage of span s, s/2 values
     // e^(-+i 2 pi j / s) at offset s/2 - 1 (B - 1 values per direction); then the split's

@@ -52,115 +52,154 @@ KORVESSA_INLINE void multiplyAccumulateBody(double* __restrict ar, double* __res
 #define KORVESSA_PRODUCT_RE(x, h, k, n) ((x)[k] * (h)[k] - (x)[(n) + (k)] * (h)[(n) + (k)])
 #define KORVESSA_PRODUCT_IM(x, h, k, n) ((x)[k] * (h)[(n) + (k)] + (x)[(n) + (k)] * (h)[k])
 
-// acc (+)= x0 h0 + x1 h1 + x2 h2 + x3 h3, summed in that order; bin 0 packs DC and Nyquist,
-// whose parts are multiplied apart.
-KORVESSA_INLINE void accumulateGroupBody(double* __restrict ar, double* __restrict ai,
-                                         const double* __restrict x0, const double* __restrict x1,
-                                         const double* __restrict x2, const double* __restrict x3,
-                                         const double* __restrict h0, const double* __restrict h1,
-                                         const double* __restrict h2, const double* __restrict h3,
-                                         int n, bool bFirst)
+// Products of one input spectrum with the response partitions of the output being finished
+// (h) and of the next output (g), added to the four sums of one channel: re, im (finished),
+// nr, ni (next). Bin 0 packs DC and Nyquist; its parts are multiplied apart after the loop.
+#define KORVESSA_TWO_TERMS(x, h, g, k, n, re, im, nr, ni)                                       \
+    re = re + KORVESSA_PRODUCT_RE(x, h, k, n);                                                  \
+    im = im + KORVESSA_PRODUCT_IM(x, h, k, n);                                                  \
+    nr = nr + KORVESSA_PRODUCT_RE(x, g, k, n);                                                  \
+    ni = ni + KORVESSA_PRODUCT_IM(x, g, k, n);
+
+// Bin 0 of one channel: DC and Nyquist sums of both outputs.
+KORVESSA_INLINE void twoTermsBinZero(const double* const* x,
+                                     const double* const* h, const double* const* g, int n,
+                                     double dDcBefore, double dNyquistBefore,
+                                     double dNextDcBefore, double dNextNyquistBefore,
+                                     bool bFirstNext, double* pOut)
 {
-    double dDc = (bFirst ? 0.0 : ar[0]) + x0[0] * h0[0];
-    dDc = dDc + x1[0] * h1[0];
-    dDc = dDc + x2[0] * h2[0];
-    dDc = dDc + x3[0] * h3[0];
-    double dNyquist = (bFirst ? 0.0 : ai[0]) + x0[n] * h0[n];
-    dNyquist = dNyquist + x1[n] * h1[n];
-    dNyquist = dNyquist + x2[n] * h2[n];
-    dNyquist = dNyquist + x3[n] * h3[n];
-    if (bFirst)
+    double dDc = dDcBefore, dNyquist = dNyquistBefore;
+    double dNextDc = dNextDcBefore, dNextNyquist = dNextNyquistBefore;
+    for (int j = 0; j < TSpectralKernels::kGroup; ++j)
     {
-        for (int k = 0; k < n; ++k)
+        dDc = dDc + x[j][0] * h[j][0];
+        dNyquist = dNyquist + x[j][n] * h[j][n];
+        if (bFirstNext && j == 0)
         {
-            double re = KORVESSA_PRODUCT_RE(x0, h0, k, n);
-            double im = KORVESSA_PRODUCT_IM(x0, h0, k, n);
-            re = re + KORVESSA_PRODUCT_RE(x1, h1, k, n);
-            im = im + KORVESSA_PRODUCT_IM(x1, h1, k, n);
-            re = re + KORVESSA_PRODUCT_RE(x2, h2, k, n);
-            im = im + KORVESSA_PRODUCT_IM(x2, h2, k, n);
-            ar[k] = re + KORVESSA_PRODUCT_RE(x3, h3, k, n);
-            ai[k] = im + KORVESSA_PRODUCT_IM(x3, h3, k, n);
+            dNextDc = x[j][0] * g[j][0];
+            dNextNyquist = x[j][n] * g[j][n];
         }
+        else
+        {
+            dNextDc = dNextDc + x[j][0] * g[j][0];
+            dNextNyquist = dNextNyquist + x[j][n] * g[j][n];
+        }
+    }
+    pOut[0] = dDc;
+    pOut[1] = dNyquist;
+    pOut[2] = dNextDc;
+    pOut[3] = dNextNyquist;
+}
+
+// Restrict-qualified parameters (not locals) let the compiler vectorize the loops.
+KORVESSA_INLINE void accumulateTwoBody(
+    double* __restrict ar, double* __restrict ai, double* __restrict nr, double* __restrict ni,
+    const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
+    const double* __restrict x3, const double* __restrict h0, const double* __restrict h1,
+    const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
+    const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
+    int n, bool bFirstNext)
+{
+    const double* ppX[4] = {x0, x1, x2, x3};
+    const double* ppH[4] = {h0, h1, h2, h3};
+    const double* ppG[4] = {g0, g1, g2, g3};
+    double adBinZero[4];
+    twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
+                    bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZero);
+#define KORVESSA_TWO_LOOP(NEXT_START_RE, NEXT_START_IM)                                         \
+    for (int k = 0; k < n; ++k)                                                                 \
+    {                                                                                           \
+        double re = ar[k], im = ai[k];                                                          \
+        double sr = NEXT_START_RE KORVESSA_PRODUCT_RE(x0, g0, k, n);                            \
+        double si = NEXT_START_IM KORVESSA_PRODUCT_IM(x0, g0, k, n);                            \
+        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                            \
+        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                            \
+        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, sr, si)                                    \
+        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, sr, si)                                    \
+        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, sr, si)                                    \
+        ar[k] = re;                                                                             \
+        ai[k] = im;                                                                             \
+        nr[k] = sr;                                                                             \
+        ni[k] = si;                                                                             \
+    }
+    if (bFirstNext)
+    {
+        KORVESSA_TWO_LOOP(, )
     }
     else
     {
-        for (int k = 0; k < n; ++k)
-        {
-            double re = ar[k] + KORVESSA_PRODUCT_RE(x0, h0, k, n);
-            double im = ai[k] + KORVESSA_PRODUCT_IM(x0, h0, k, n);
-            re = re + KORVESSA_PRODUCT_RE(x1, h1, k, n);
-            im = im + KORVESSA_PRODUCT_IM(x1, h1, k, n);
-            re = re + KORVESSA_PRODUCT_RE(x2, h2, k, n);
-            im = im + KORVESSA_PRODUCT_IM(x2, h2, k, n);
-            ar[k] = re + KORVESSA_PRODUCT_RE(x3, h3, k, n);
-            ai[k] = im + KORVESSA_PRODUCT_IM(x3, h3, k, n);
-        }
+        KORVESSA_TWO_LOOP(nr[k] +, ni[k] +)
     }
-    ar[0] = dDc;
-    ai[0] = dNyquist;
+#undef KORVESSA_TWO_LOOP
+    ar[0] = adBinZero[0];
+    ai[0] = adBinZero[1];
+    nr[0] = adBinZero[2];
+    ni[0] = adBinZero[3];
 }
 
-// Two channels with the same response partitions: each response bin is loaded once for both.
-KORVESSA_INLINE void accumulateGroupPairBody(
-    double* __restrict ar, double* __restrict ai, double* __restrict br, double* __restrict bi,
+KORVESSA_INLINE void accumulateTwoPairBody(
+    double* __restrict ar, double* __restrict ai, double* __restrict nr, double* __restrict ni,
+    double* __restrict br, double* __restrict bi, double* __restrict mr, double* __restrict mi,
     const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
     const double* __restrict x3, const double* __restrict y0, const double* __restrict y1,
     const double* __restrict y2, const double* __restrict y3, const double* __restrict h0,
     const double* __restrict h1, const double* __restrict h2, const double* __restrict h3,
-    int n, bool bFirst)
+    const double* __restrict g0, const double* __restrict g1, const double* __restrict g2,
+    const double* __restrict g3, int n, bool bFirstNext)
 {
-    double dDcA = (bFirst ? 0.0 : ar[0]) + x0[0] * h0[0];
-    dDcA = dDcA + x1[0] * h1[0];
-    dDcA = dDcA + x2[0] * h2[0];
-    dDcA = dDcA + x3[0] * h3[0];
-    double dNyquistA = (bFirst ? 0.0 : ai[0]) + x0[n] * h0[n];
-    dNyquistA = dNyquistA + x1[n] * h1[n];
-    dNyquistA = dNyquistA + x2[n] * h2[n];
-    dNyquistA = dNyquistA + x3[n] * h3[n];
-    double dDcB = (bFirst ? 0.0 : br[0]) + y0[0] * h0[0];
-    dDcB = dDcB + y1[0] * h1[0];
-    dDcB = dDcB + y2[0] * h2[0];
-    dDcB = dDcB + y3[0] * h3[0];
-    double dNyquistB = (bFirst ? 0.0 : bi[0]) + y0[n] * h0[n];
-    dNyquistB = dNyquistB + y1[n] * h1[n];
-    dNyquistB = dNyquistB + y2[n] * h2[n];
-    dNyquistB = dNyquistB + y3[n] * h3[n];
-    // Four running sums per bin; the first partition's products start them or add to the
-    // sums so far.
-#define KORVESSA_PAIR_LOOP(START_RE, START_IM, START_SE, START_SM)                               \
+    const double* ppX[4] = {x0, x1, x2, x3};
+    const double* ppY[4] = {y0, y1, y2, y3};
+    const double* ppH[4] = {h0, h1, h2, h3};
+    const double* ppG[4] = {g0, g1, g2, g3};
+    double adBinZeroA[4], adBinZeroB[4];
+    twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
+                    bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZeroA);
+    twoTermsBinZero(ppY, ppH, ppG, n, br[0], bi[0], bFirstNext ? 0.0 : mr[0],
+                    bFirstNext ? 0.0 : mi[0], bFirstNext, adBinZeroB);
+#define KORVESSA_TWO_PAIR_LOOP(NR, NI, MR, MI)                                                  \
     for (int k = 0; k < n; ++k)                                                                 \
     {                                                                                           \
-        double re = START_RE KORVESSA_PRODUCT_RE(x0, h0, k, n);                                 \
-        double im = START_IM KORVESSA_PRODUCT_IM(x0, h0, k, n);                                 \
-        double se = START_SE KORVESSA_PRODUCT_RE(y0, h0, k, n);                                 \
-        double sm = START_SM KORVESSA_PRODUCT_IM(y0, h0, k, n);                                 \
-        re = re + KORVESSA_PRODUCT_RE(x1, h1, k, n);                                            \
-        im = im + KORVESSA_PRODUCT_IM(x1, h1, k, n);                                            \
-        se = se + KORVESSA_PRODUCT_RE(y1, h1, k, n);                                            \
-        sm = sm + KORVESSA_PRODUCT_IM(y1, h1, k, n);                                            \
-        re = re + KORVESSA_PRODUCT_RE(x2, h2, k, n);                                            \
-        im = im + KORVESSA_PRODUCT_IM(x2, h2, k, n);                                            \
-        se = se + KORVESSA_PRODUCT_RE(y2, h2, k, n);                                            \
-        sm = sm + KORVESSA_PRODUCT_IM(y2, h2, k, n);                                            \
-        ar[k] = re + KORVESSA_PRODUCT_RE(x3, h3, k, n);                                         \
-        ai[k] = im + KORVESSA_PRODUCT_IM(x3, h3, k, n);                                         \
-        br[k] = se + KORVESSA_PRODUCT_RE(y3, h3, k, n);                                         \
-        bi[k] = sm + KORVESSA_PRODUCT_IM(y3, h3, k, n);                                         \
+        double re = ar[k], im = ai[k], se = br[k], sm = bi[k];                                  \
+        double tr = NR KORVESSA_PRODUCT_RE(x0, g0, k, n);                                       \
+        double ti = NI KORVESSA_PRODUCT_IM(x0, g0, k, n);                                       \
+        double ur = MR KORVESSA_PRODUCT_RE(y0, g0, k, n);                                       \
+        double ui = MI KORVESSA_PRODUCT_IM(y0, g0, k, n);                                       \
+        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                            \
+        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                            \
+        se = se + KORVESSA_PRODUCT_RE(y0, h0, k, n);                                            \
+        sm = sm + KORVESSA_PRODUCT_IM(y0, h0, k, n);                                            \
+        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, tr, ti)                                    \
+        KORVESSA_TWO_TERMS(y1, h1, g1, k, n, se, sm, ur, ui)                                    \
+        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, tr, ti)                                    \
+        KORVESSA_TWO_TERMS(y2, h2, g2, k, n, se, sm, ur, ui)                                    \
+        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, tr, ti)                                    \
+        KORVESSA_TWO_TERMS(y3, h3, g3, k, n, se, sm, ur, ui)                                    \
+        ar[k] = re;                                                                             \
+        ai[k] = im;                                                                             \
+        nr[k] = tr;                                                                             \
+        ni[k] = ti;                                                                             \
+        br[k] = se;                                                                             \
+        bi[k] = sm;                                                                             \
+        mr[k] = ur;                                                                             \
+        mi[k] = ui;                                                                             \
     }
-    if (bFirst)
+    if (bFirstNext)
     {
-        KORVESSA_PAIR_LOOP(, , , )
+        KORVESSA_TWO_PAIR_LOOP(, , , )
     }
     else
     {
-        KORVESSA_PAIR_LOOP(ar[k] +, ai[k] +, br[k] +, bi[k] +)
+        KORVESSA_TWO_PAIR_LOOP(nr[k] +, ni[k] +, mr[k] +, mi[k] +)
     }
-#undef KORVESSA_PAIR_LOOP
-    ar[0] = dDcA;
-    ai[0] = dNyquistA;
-    br[0] = dDcB;
-    bi[0] = dNyquistB;
+#undef KORVESSA_TWO_PAIR_LOOP
+    ar[0] = adBinZeroA[0];
+    ai[0] = adBinZeroA[1];
+    nr[0] = adBinZeroA[2];
+    ni[0] = adBinZeroA[3];
+    br[0] = adBinZeroB[0];
+    bi[0] = adBinZeroB[1];
+    mr[0] = adBinZeroB[2];
+    mi[0] = adBinZeroB[3];
 }
 
 // Eight doubles, as one value for the compiler to map onto the registers of each build.
@@ -417,26 +456,29 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         else                                                                                    \
             multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, n, bFirst);                          \
     }                                                                                           \
-    TARGET void accumulateGroup##NAME(double* ar, double* ai, const double* const* x,         \
-                                      const double* const* h, int n, bool bFirst)               \
+    TARGET void accumulateTwo##NAME(double* const* a, const double* const* x,                  \
+                                    const double* const* h, const double* const* g, int n,      \
+                                    bool bFirstNext)                                            \
     {                                                                                           \
         if (n == 64)                                                                            \
-            accumulateGroupBody(ar, ai, x[0], x[1], x[2], x[3], h[0], h[1], h[2], h[3], 64,     \
-                                bFirst);                                                        \
+            accumulateTwoBody(a[0], a[1], a[2], a[3], x[0], x[1], x[2], x[3], h[0], h[1], h[2], \
+                              h[3], g[0], g[1], g[2], g[3], 64, bFirstNext);                    \
         else                                                                                    \
-            accumulateGroupBody(ar, ai, x[0], x[1], x[2], x[3], h[0], h[1], h[2], h[3], n,      \
-                                bFirst);                                                        \
+            accumulateTwoBody(a[0], a[1], a[2], a[3], x[0], x[1], x[2], x[3], h[0], h[1], h[2], \
+                              h[3], g[0], g[1], g[2], g[3], n, bFirstNext);                     \
     }                                                                                           \
-    TARGET void accumulateGroupPair##NAME(double* ar, double* ai, double* br, double* bi,       \
-                                          const double* const* x, const double* const* y,       \
-                                          const double* const* h, int n, bool bFirst)           \
+    TARGET void accumulateTwoPair##NAME(double* const* a, const double* const* x,              \
+                                        const double* const* y, const double* const* h,         \
+                                        const double* const* g, int n, bool bFirstNext)         \
     {                                                                                           \
         if (n == 64)                                                                            \
-            accumulateGroupPairBody(ar, ai, br, bi, x[0], x[1], x[2], x[3], y[0], y[1], y[2],   \
-                                    y[3], h[0], h[1], h[2], h[3], 64, bFirst);                  \
+            accumulateTwoPairBody(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], x[0], x[1],   \
+                                  x[2], x[3], y[0], y[1], y[2], y[3], h[0], h[1], h[2], h[3],   \
+                                  g[0], g[1], g[2], g[3], 64, bFirstNext);                      \
         else                                                                                    \
-            accumulateGroupPairBody(ar, ai, br, bi, x[0], x[1], x[2], x[3], y[0], y[1], y[2],   \
-                                    y[3], h[0], h[1], h[2], h[3], n, bFirst);                   \
+            accumulateTwoPairBody(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], x[0], x[1],   \
+                                  x[2], x[3], y[0], y[1], y[2], y[3], h[0], h[1], h[2], h[3],   \
+                                  g[0], g[1], g[2], g[3], n, bFirstNext);                       \
     }                                                                                           \
     TARGET void packBlock64##NAME(const double* x, double* re, double* im)                      \
     {                                                                                           \
@@ -481,8 +523,8 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         else                                                                                    \
             timeStageBody(re, im, wr, wi, nCount, nSpan);                                       \
     }                                                                                           \
-    const TSpectralKernels k##NAME = {multiplyAccumulate##NAME, accumulateGroup##NAME,          \
-                                      accumulateGroupPair##NAME, frequencyStage##NAME,          \
+    const TSpectralKernels k##NAME = {multiplyAccumulate##NAME, accumulateTwo##NAME,            \
+                                      accumulateTwoPair##NAME, frequencyStage##NAME,            \
                                       timeStage##NAME, packBlock64##NAME,                       \
                                       transformRows64##NAME, transformColumns64##NAME,          \
                                       splitForward64##NAME, splitInverse64##NAME};

@@ -7,24 +7,26 @@
 
 struct TSpectralKernels
 {
-    static const int kGroup = 4;  // partitions summed by one accumulateGroup call
+    static const int kGroup = 4;  // input spectra of one accumulateTwo call
 
     // acc += x * h over n complex bins (acc = x * h when bFirst); bin 0 is packed (DC in the
     // real part, Nyquist in the imaginary part) and its two parts are multiplied apart.
     void (*multiplyAccumulate)(double* pAccRe, double* pAccIm, const double* pXRe,
                                const double* pXIm, const double* pHRe, const double* pHIm, int n,
                                bool bFirst);
-    // The same over kGroup partitions at once, the sum kept in registers: acc += x[j] * h[j]
-    // for j = 0..kGroup-1 in that order (acc = x[0] * h[0] + ... when bFirst). Each spectrum
-    // is n real parts followed by n imaginary parts.
-    void (*accumulateGroup)(double* pAccRe, double* pAccIm, const double* const* ppX,
-                            const double* const* ppH, int n, bool bFirst);
-    // Two channels that share their response partitions: accA += xA[j] * h[j] and
-    // accB += xB[j] * h[j], each exactly as accumulateGroup would compute it.
-    void (*accumulateGroupPair)(double* pAccReA, double* pAccImA, double* pAccReB,
-                                double* pAccImB, const double* const* ppXA,
-                                const double* const* ppXB, const double* const* ppH, int n,
-                                bool bFirst);
+    // Each input spectrum of a group meets two response partitions, one for the output being
+    // finished and one for the next output: acc += x[j] * h[j] and next (+)= x[j] * hNext[j]
+    // for j = 0..kGroup-1 in that order (next = ... when bFirstNext), so an input bin is loaded
+    // once for two products. Each spectrum is n real parts followed by n imaginary parts; the
+    // accumulators are given as (acc re, acc im, next re, next im).
+    void (*accumulateTwo)(double* const* ppAcc, const double* const* ppX,
+                          const double* const* ppH, const double* const* ppHNext, int n,
+                          bool bFirstNext);
+    // The same for two channels with the same response partitions, each exactly as
+    // accumulateTwo computes it: accumulators (A: acc re, acc im, next re, next im, then B).
+    void (*accumulateTwoPair)(double* const* ppAcc, const double* const* ppXA,
+                              const double* const* ppXB, const double* const* ppH,
+                              const double* const* ppHNext, int n, bool bFirstNext);
     // One decimation-in-frequency stage of span nSpan over nCount complex values in place:
     // a, b = x[j], x[j + nSpan/2] of each group; x[j] = a + b, x[j + nSpan/2] = (a - b) w[j].
     void (*frequencyStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm,
