@@ -108,13 +108,18 @@ CCircuitFilter::CCircuitFilter(int nSampleRate, int nDesignLength, int nConvolve
 }
 
 CCircuitFilter::CCircuitFilter(const Config& c)
-    : m_nDesignLength(c.nDesignLength)
-    , m_nPartitions(c.nConvolvedLength / c.nBlockSize)
+    : m_pCollectInput(nullptr)
+    , m_pCollectResponse(nullptr)
+    , m_pReadTaps(nullptr)
+    , m_pOutputBlock(nullptr)
+    , m_pPieceStart(nullptr)
+    , m_nBlockPos(0)
     , m_nBlockSize(c.nBlockSize)
+    , m_nDesignLength(c.nDesignLength)
+    , m_nPartitions(c.nConvolvedLength / c.nBlockSize)
     , m_nFftSize(2 * c.nBlockSize)
     , m_nResponseOffset(c.nResponseOffset)
     , m_nResponseEnd(c.nResponseOffset + c.nConvolvedLength)
-    , m_nBlockPos(0)
     , m_nReadPos(c.nResponseOffset)
     , m_nCollecting(0)
     , m_nLastPartition(-1)
@@ -159,6 +164,9 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pSumIm = p + 3 * nLine;
     m_pOutputBlock = p + 4 * nLine;
     m_pTail = p + 5 * nLine;
+    m_pCollectInput = m_apInput[m_nCollecting];
+    m_pCollectResponse = m_apResponse[m_nCollecting];
+    m_pReadTaps = &m_pWorkingResponse[m_nReadPos];
     m_pNextOutput = p + 6 * nLine;
     m_pNextSumRe = p + 7 * nLine;
     m_pNextSumIm = p + 8 * nLine;
@@ -341,26 +349,28 @@ void CCircuitFilter::buildSchedule()
             break;
     }
     m_pPieces.reset(new TPiece[n]);
-    m_pPieceStart.reset(new int[B + 1]);
+    m_pPieceStarts.reset(new int[B + 1]);
+    int* pPieceStart = m_pPieceStarts.get();
+    m_pPieceStart = pPieceStart;
     m_nPieces = n;
     int i = 0;
     for (int k = 0; k < B; ++k)
     {
-        m_pPieceStart[k] = i;
+        pPieceStart[k] = i;
         while (i < n && pSample[i] == k)
         {
             m_pPieces[i] = pList[i].piece;
             ++i;
         }
     }
-    m_pPieceStart[B] = n;
+    pPieceStart[B] = n;
 }
 
 void CCircuitFilter::reset()
 {
     const int B = m_nBlockSize;
-    std::fill_n(m_apResponse[m_nCollecting], B, 0.0);
-    std::fill_n(m_apInput[m_nCollecting], B, 0.0);
+    std::fill_n(m_pCollectResponse, B, 0.0);
+    std::fill_n(m_pCollectInput, B, 0.0);
     std::fill_n(m_pOutputBlock, B, 0.0);
     std::fill_n(m_pNextOutput, B, 0.0);
     std::fill_n(m_pTail, B, 0.0);
@@ -378,21 +388,10 @@ void CCircuitFilter::clearDesignSpectrum()
     std::fill_n(m_pDesignSpectrum.get(), m_nDesignLength, Complex(0.0, 0.0));
 }
 
-void CCircuitFilter::processSample(double x)
+void CCircuitFilter::runPieces(int k)
 {
-    const int k = m_nBlockPos;
-    m_apInput[m_nCollecting][k] = x;
-    m_apResponse[m_nCollecting][k] =
-        m_pWorkingResponse[m_nReadPos + k].load(std::memory_order_relaxed);
-
-    // A paired second stage's block work is run by the first stage.
-    if (m_pFirst == nullptr)
-        for (int i = m_pPieceStart[k], nEnd = m_pPieceStart[k + 1]; i < nEnd; ++i)
-            runPiece(m_pPieces[i]);
-
-    m_nBlockPos = k + 1;
-    if (m_nBlockPos == m_nBlockSize)
-        endOfBlock();
+    for (int i = m_pPieceStart[k], nEnd = m_pPieceStart[k + 1]; i < nEnd; ++i)
+        runPiece(m_pPieces[i]);
 }
 
 void CCircuitFilter::endOfBlock()
@@ -403,10 +402,13 @@ void CCircuitFilter::endOfBlock()
     std::swap(m_pSumIm, m_pNextSumIm);
     m_nLastPartition = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
     m_nCollecting ^= 1;
+    m_pCollectInput = m_apInput[m_nCollecting];
+    m_pCollectResponse = m_apResponse[m_nCollecting];
     m_nInputSlot = (m_nInputSlot + 1) & (m_nPartitions - 1);
     m_nReadPos += m_nBlockSize;
     if (m_nReadPos >= m_nResponseEnd)
         m_nReadPos = m_nResponseOffset;
+    m_pReadTaps = &m_pWorkingResponse[m_nReadPos];
 }
 
 void CCircuitFilter::firstStage(const double* pBlock)

@@ -69,7 +69,7 @@ private:
     int m_nPartitions;                     // P = L / B
 };
 
-class CCircuitFilter
+class alignas(64) CCircuitFilter
 {
 public:
     typedef std::complex<double> Complex;
@@ -85,7 +85,18 @@ public:
     CCircuitFilter& operator=(const CCircuitFilter&) = delete;
 
     // One filter step is processSample(x) followed by getOutput() (audio thread).
-    void processSample(double x);
+    void processSample(double x)
+    {
+        const int k = m_nBlockPos;
+        m_pCollectInput[k] = x;
+        m_pCollectResponse[k] = m_pReadTaps[k].load(std::memory_order_relaxed);
+        // A paired second stage's block work is run by the first stage.
+        if (m_pFirst == nullptr)
+            runPieces(k);
+        m_nBlockPos = k + 1;
+        if (m_nBlockPos == m_nBlockSize)
+            endOfBlock();
+    }
     double getOutput() const { return m_pOutputBlock[m_nBlockPos]; }
 
     // Pairs two stages of the same size that are stepped in lockstep, this one first and
@@ -180,6 +191,18 @@ protected:
     }
 
 private:
+    // What every sample touches, at the front of the object so that it shares one cache
+    // line with the virtual table pointer: where the sample and its tap go, the taps of the
+    // partition being collected, the block being read, the pieces of each sample.
+    double* m_pCollectInput;                   // input block being filled
+    double* m_pCollectResponse;                // response block being filled
+    const std::atomic<double>* m_pReadTaps;    // working response from the read position
+    double* m_pOutputBlock;                    // the block being read by getOutput
+    const int* m_pPieceStart;                  // B+1 entries: pieces of sample k are [start k, start k+1)
+    CCircuitFilter* m_pFirst = nullptr;        // the stage that runs this one's block work
+    int m_nBlockPos;                           // 0..B-1, samples into the current block
+    int m_nBlockSize;                          // B, samples per block and taps per partition
+
     struct Config
     {
         int nDesignLength;
@@ -214,6 +237,7 @@ private:
         int nArg;  // stage span, partition or part of a split
     };
     void buildSchedule();
+    void runPieces(int k);
     // Runs a piece for this stage and, when paired, for the second stage too.
     void runPiece(const TPiece& piece);
     void runOwnPiece(const TPiece& piece);
@@ -248,13 +272,11 @@ private:
     // Configuration
     int m_nDesignLength;     // taps of the designed, window and working responses
     int m_nPartitions;       // P, convolved length / block size
-    int m_nBlockSize;        // B, samples per block and taps per partition
     int m_nFftSize;          // F = 2B
     int m_nResponseOffset;   // first working-response tap that is convolved
     int m_nResponseEnd;      // offset + B*P
 
     // Running state
-    int m_nBlockPos;         // 0..B-1, samples into the current block
     int m_nReadPos;          // first tap of the partition being collected
     int m_nCollecting;       // 0 or 1: which input and response block is being filled
     int m_nLastPartition;    // partition collected in the previous block, -1 before any
@@ -281,7 +303,6 @@ private:
     double* m_pWorkIm;
     double* m_pSumRe;
     double* m_pSumIm;
-    double* m_pOutputBlock;  // the block being read by getOutput
     double* m_pTail;
     // The next output block, written by the overlap-add at the block's last piece and read
     // from the next block on: a paired second stage may still read its current block after
@@ -305,7 +326,7 @@ private:
     std::unique_ptr<int[]> m_pBitReversed;  // B entries: position of bin k after the stages
 
     std::unique_ptr<TPiece[]> m_pPieces;
-    std::unique_ptr<int[]> m_pPieceStart;  // B+1 entries: pieces of sample k are [start k, start k+1)
+    std::unique_ptr<int[]> m_pPieceStarts;  // storage of m_pPieceStart
     int m_nPieces;
 
     // The standard 64-sample block runs the kernels' 64-point transform (natural order);
@@ -320,7 +341,6 @@ private:
     // this one's; per partition of the second stage, whether it convolves with the first
     // stage's spectrum (its own ring partition is then left as it was).
     CCircuitFilter* m_pSecond = nullptr;
-    CCircuitFilter* m_pFirst = nullptr;
     std::unique_ptr<bool[]> m_pBorrowed;
     int m_nOwnPartitions = 0;  // partitions of the second stage not borrowed
 
