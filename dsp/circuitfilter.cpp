@@ -478,7 +478,7 @@ void CCircuitFilter::splitPart(double* pSpectrum, double dScale, int nPart)
                       (B / 2 + 1) * (nPart + 1) / kSplitParts);
         return;
     }
-    // Bins 1..31 with their mirrors in equal parts; bin 0 (DC and Nyquist) with the first,
+    // Bins 1..31 with their mirrors in four runs; bin 0 (DC and Nyquist) with the first,
     // bin 32 (its own mirror) with the last.
     const double* zr = m_pWorkRe;
     const double* zi = m_pWorkIm;
@@ -490,9 +490,7 @@ void CCircuitFilter::splitPart(double* pSpectrum, double dScale, int nPart)
         xr[0] = (zr[0] + zi[0]) * dScale;
         xi[0] = (zr[0] - zi[0]) * dScale;
     }
-    m_kernels.splitForward64(zr, zi, xr, xi, m_pSplitRe, m_pSplitIm, dScale,
-                             1 + (h - 1) * nPart / kSplitParts,
-                             1 + (h - 1) * (nPart + 1) / kSplitParts);
+    m_kernels.splitForward64(zr, zi, xr, xi, m_pSplitRe, m_pSplitIm, dScale, nPart);
     if (nPart == kSplitParts - 1)
     {
         // E = (Re Z, 0), D = (0, Im Z); W^32 = -i.
@@ -507,8 +505,7 @@ void CCircuitFilter::splitPart(double* pSpectrum, double dScale, int nPart)
 
 void CCircuitFilter::inverseSplitPart(int nPart)
 {
-    // Z'[0] packs DC and Nyquist; bins 1..63 in equal parts, in natural order.
-    const int B = m_nBlockSize;
+    // Z'[0] packs DC and Nyquist; bins 1..63 in four parts, in natural order.
     const double* ar = m_pSumRe;
     const double* ai = m_pSumIm;
     if (nPart == 0)
@@ -516,9 +513,7 @@ void CCircuitFilter::inverseSplitPart(int nPart)
         m_pWorkRe[0] = ar[0] + ai[0];
         m_pWorkIm[0] = ar[0] - ai[0];
     }
-    m_kernels.splitInverse64(ar, ai, m_pWorkRe, m_pWorkIm, m_pSplitRe, m_pSplitIm,
-                             1 + (B - 1) * nPart / kSplitParts,
-                             1 + (B - 1) * (nPart + 1) / kSplitParts);
+    m_kernels.splitInverse64(ar, ai, m_pWorkRe, m_pWorkIm, m_pSplitRe, m_pSplitIm, nPart);
 }
 
 void CCircuitFilter::inverseSplit(int nBegin, int nEnd)

@@ -338,41 +338,54 @@ KORVESSA_INLINE void transformColumns64Body(double* pRe, double* pIm)
     }
 }
 
-KORVESSA_INLINE void splitForward64Body(const double* __restrict zr, const double* __restrict zi,
-                                        double* __restrict xr, double* __restrict xi,
-                                        const double* __restrict wr,
-                                        const double* __restrict wi, double dScale, int nBegin,
-                                        int nEnd)
+KORVESSA_INLINE V8 reversed(V8 v)
 {
-    const double dHalf = 0.5 * dScale;
-    for (int k = nBegin; k < nEnd; ++k)
-    {
-        const int m = 64 - k;
-        const double zkr = zr[k], zki = zi[k];
-        const double zmr = zr[m], zmi = zi[m];
-        const double er = (zkr + zmr) * dHalf, ei = (zki - zmi) * dHalf;
-        const double dr = (zkr - zmr) * dHalf, di = (zki + zmi) * dHalf;
-        // -i W D = (wr di + wi dr) - i (wr dr - wi di); for bin m the same with conj E, -conj D.
-        xr[k] = er + (wr[k] * di + wi[k] * dr);
-        xi[k] = ei - (wr[k] * dr - wi[k] * di);
-        xr[m] = er + (wr[m] * di - wi[m] * dr);
-        xi[m] = -ei - (wr[m] * -dr - wi[m] * di);
-    }
+    const I8 kReverse = {7, 6, 5, 4, 3, 2, 1, 0};
+    return __builtin_shuffle(v, kReverse);
 }
 
-KORVESSA_INLINE void splitInverse64Body(const double* __restrict ar, const double* __restrict ai,
-                                        double* __restrict zr, double* __restrict zi,
-                                        const double* __restrict wr,
-                                        const double* __restrict wi, int nBegin, int nEnd)
+// First bins of the vectors of the splits: bins 1..31 (forward, with their mirrors 33..63)
+// and 1..63 (inverse) in runs of eight, the last run overlapping the one before it (its
+// shared bins are computed twice, to the same values).
+const int kForwardRuns[4] = {1, 9, 17, 24};
+const int kInverseRuns[8] = {1, 9, 17, 25, 33, 41, 49, 56};
+
+KORVESSA_INLINE void splitForward64Body(const double* zr, const double* zi, double* xr,
+                                        double* xi, const double* wr, const double* wi,
+                                        double dScale, int nPart)
 {
-    for (int k = nBegin; k < nEnd; ++k)
+    const int k = kForwardRuns[nPart];
+    const int m = 64 - k - 7;  // first of the mirror bins 64 - k, in reverse order
+    const V8 zkr = load8(zr + k), zki = load8(zi + k);
+    const V8 zmr = reversed(load8(zr + m)), zmi = reversed(load8(zi + m));
+    const V8 wkr = load8(wr + k), wki = load8(wi + k);
+    const V8 wmr = reversed(load8(wr + m)), wmi = reversed(load8(wi + m));
+    const double dHalf = 0.5 * dScale;
+    const V8 er = (zkr + zmr) * dHalf, ei = (zki - zmi) * dHalf;
+    const V8 dr = (zkr - zmr) * dHalf, di = (zki + zmi) * dHalf;
+    // -i W D = (wr di + wi dr) - i (wr dr - wi di); for bin m the same with conj E, -conj D.
+    store8(xr + k, er + (wkr * di + wki * dr));
+    store8(xi + k, ei - (wkr * dr - wki * di));
+    store8(xr + m, reversed(er + (wmr * di - wmi * dr)));
+    store8(xi + m, reversed(-ei - (wmr * -dr - wmi * di)));
+}
+
+KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, double* zr,
+                                        double* zi, const double* wr, const double* wi,
+                                        int nPart)
+{
+    for (int nRun = 2 * nPart; nRun < 2 * nPart + 2; ++nRun)
     {
-        const int m = 64 - k;
-        const double sr = ar[k] + ar[m], si = ai[k] - ai[m];
-        const double dr = ar[k] - ar[m], di = ai[k] + ai[m];
+        const int k = kInverseRuns[nRun];
+        const int m = 64 - k - 7;
+        const V8 akr = load8(ar + k), aki = load8(ai + k);
+        const V8 amr = reversed(load8(ar + m)), ami = reversed(load8(ai + m));
+        const V8 wkr = load8(wr + k), wki = load8(wi + k);
+        const V8 sr = akr + amr, si = aki - ami;
+        const V8 dr = akr - amr, di = aki + ami;
         // i conj(W) D = -(wr di - wi dr) + i (wr dr + wi di)
-        zr[k] = sr - (wr[k] * di - wi[k] * dr);
-        zi[k] = si + (wr[k] * dr + wi[k] * di);
+        store8(zr + k, sr - (wkr * di - wki * dr));
+        store8(zi + k, si + (wkr * dr + wki * di));
     }
 }
 
@@ -494,14 +507,14 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     }                                                                                           \
     TARGET void splitForward64##NAME(const double* zr, const double* zi, double* xr, double* xi, \
                                      const double* wr, const double* wi, double dScale,         \
-                                     int nBegin, int nEnd)                                      \
+                                     int nPart)                                                 \
     {                                                                                           \
-        splitForward64Body(zr, zi, xr, xi, wr, wi, dScale, nBegin, nEnd);                       \
+        splitForward64Body(zr, zi, xr, xi, wr, wi, dScale, nPart);                              \
     }                                                                                           \
     TARGET void splitInverse64##NAME(const double* ar, const double* ai, double* zr, double* zi, \
-                                     const double* wr, const double* wi, int nBegin, int nEnd)  \
+                                     const double* wr, const double* wi, int nPart)             \
     {                                                                                           \
-        splitInverse64Body(ar, ai, zr, zi, wr, wi, nBegin, nEnd);                               \
+        splitInverse64Body(ar, ai, zr, zi, wr, wi, nPart);                                      \
     }                                                                                           \
     TARGET void frequencyStage##NAME(double* re, double* im, const double* wr, const double* wi, \
                                      int nCount, int nSpan)                                     \

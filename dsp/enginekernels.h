@@ -48,15 +48,15 @@ struct TSpectralKernels
     // Second half: transpose, then 8-point transforms of the columns.
     void (*transformColumns64)(double* pRe, double* pIm);
     // The 128-point real spectrum from the natural-order 64-point transform Z of the sample
-    // pairs, for bins k in [nBegin, nEnd) of 1..31 and their mirrors 64 - k (times dScale):
-    // X[k] = E - i W^k D, E = (Z[k] + conj Z[64-k]) / 2, D = (Z[k] - conj Z[64-k]) / 2.
+    // pairs (times dScale), part nPart of 4, each a run of bins k of 1..31 with their mirrors
+    // 64 - k: X[k] = E - i W^k D, E = (Z[k] + conj Z[64-k]) / 2, D = (Z[k] - conj Z[64-k]) / 2.
+    // Bins 0 and 32 are left to the caller.
     void (*splitForward64)(const double* pZRe, const double* pZIm, double* pXRe, double* pXIm,
-                           const double* pWRe, const double* pWIm, double dScale, int nBegin,
-                           int nEnd);
-    // Its inverse for k in [nBegin, nEnd) of 1..63: Z'[k] = (A[k] + conj A[64-k]) +
-    // i conj(W^k) (A[k] - conj A[64-k]), in natural order.
+                           const double* pWRe, const double* pWIm, double dScale, int nPart);
+    // Its inverse, part nPart of 4 of bins 1..63: Z'[k] = (A[k] + conj A[64-k]) +
+    // i conj(W^k) (A[k] - conj A[64-k]), in natural order. Bin 0 is left to the caller.
     void (*splitInverse64)(const double* pARe, const double* pAIm, double* pZRe, double* pZIm,
-                           const double* pWRe, const double* pWIm, int nBegin, int nEnd);
+                           const double* pWRe, const double* pWIm, int nPart);
 
     // The baseline build and the one chosen for this processor.
     static const TSpectralKernels& baseline();
