@@ -334,6 +334,8 @@ TEST_F (RenderTest, EveryErrorExplainsItselfAndLeavesNoOutput)
 	    {{in, out, "--plugin", fx, "--set", "Gain"}, 2, "--set expects NAME=VALUE"},
 	    {{in, out, "--plugin", fx, "--plot", file ("p.jpg")}, 2, "PNG"},
 	    {{in, out, "--plugin", fx, "--plot", file ("no-such-dir/p.png")}, 1, "cannot write picture"},
+	    {{in, out, "--plugin", fx, "--save-state", file ("no-such-dir/s.vstpreset")}, 1, "cannot write preset"},
+	    {{"--plugin", fx, "--info", "--save-state", file ("s.vstpreset")}, 2, "--save-state keeps the state"},
 	    {{"--plugin", fx, "--demo", in}, 1, "is not a folder"},
 	    {{in, "--plugin", fx}, 2, "expected an input and an output file"},
 	    {{in, out, "--bogus"}, 2, "unknown option '--bogus'"},
@@ -420,7 +422,11 @@ TEST_F (RenderTest, KorvessaStateFileSoundsLikeItsPresetAndOtherClassesAreRefuse
 	ASSERT_TRUE (writeWav (file ("in.wav"), 2, 48000, testSignal (2, 6000)));
 	std::vector<std::vector<float>> outputs;
 	for (const auto& args : std::vector<std::vector<std::string>> {
-	         {"--preset", "KT Solo"}, {"--state", std::string (KORVESSA_PRESET_DIR) + "/KT Solo.vstpreset"}})
+	         {"--preset", "KT Solo"},
+	         {"--state", std::string (KORVESSA_PRESET_DIR) + "/KT Solo.vstpreset"},
+	         {"--preset", "KT Solo", "--set", "Volume=0.3", "--set", "Guitar Type=Bass", "--save-state",
+	          file ("saved.vstpreset")},
+	         {"--state", file ("saved.vstpreset")}})
 	{
 		std::vector<std::string> a {file ("in.wav"), file ("out.wav"), "--plugin", KORVESSA_MODULE};
 		a.insert (a.end (), args.begin (), args.end ());
@@ -429,6 +435,9 @@ TEST_F (RenderTest, KorvessaStateFileSoundsLikeItsPresetAndOtherClassesAreRefuse
 		outputs.push_back (readAudio (file ("out.wav")).samples);
 	}
 	EXPECT_TRUE (outputs[0] == outputs[1]) << "the preset file and the factory preset differ";
+	EXPECT_TRUE (outputs[2] == outputs[3]) << "a saved state does not sound as it was saved";
+	EXPECT_FALSE (outputs[0] == outputs[2]) << "--set values did not reach the saved state";
+	EXPECT_EQ (slurp (file ("saved.vstpreset")).substr (8, 32), "FFFFFF88FF904D5DFFFFFFECFFFFFFA1");
 
 	// A preset of another class is no state for Korvessa; a missing file is no preset.
 	std::ifstream preset (std::string (KORVESSA_PRESET_DIR) + "/KT Solo.vstpreset", std::ios::binary);

@@ -1,6 +1,6 @@
 # The Windows renderer with the Windows module against the Linux renderer with the Linux module,
-# for the same file and settings: the factory preset, "High Gain Init", and a .vstpreset saved
-# by the Linux module loaded into the Windows one. Outputs must agree within 1e-6 (the designs
+# for the same file and settings: the factory preset, "High Gain Init", a shipped .vstpreset file,
+# and a state the Linux module saved (a preset with values changed) loaded into the Windows one. Outputs must agree within 1e-6 (the designs
 # call the C library's sin, cos, exp and pow, whose last bits glibc and the Windows runtime may
 # round differently); korvessa-wintest also says whether they are bit-exact.
 include("${CMAKE_CURRENT_LIST_DIR}/RunWine.cmake")
@@ -19,7 +19,9 @@ endfunction()
 # name, Linux renderer's options, Windows renderer's options ('|' between words).
 set(cases factory "--preset|Factory Preset" "--preset|Factory Preset"
           highgain "--preset|High Gain Init" "--preset|High Gain Init"
-          linuxstate "--preset|KT Solo" "--state|Z:${LINUXPRESETS}/KT Solo.vstpreset")
+          presetfile "--preset|KT Solo" "--state|Z:${LINUXPRESETS}/KT Solo.vstpreset"
+          linuxstate "--preset|KT Solo|--set|Volume=0.3|--set|Guitar Type=Bass|--set|NG2_Threshold=-50|--save-state|${WORK}/linux.vstpreset"
+                     "--state|Z:${WORK}/linux.vstpreset")
 list(LENGTH cases count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE 0 ${last} 3)

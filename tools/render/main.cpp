@@ -233,6 +233,14 @@ int runRender (const COptions& o)
 	CRenderCapture capture;
 	if (!renderThrough (inst, source, sink, settings, stats, o.szPlot.empty () ? nullptr : &capture, szError))
 		return fail (szError);
+	// The state after the render holds the preset and every --set value: the processor has
+	// taken them with the first block.
+	if (!o.szSaveState.empty () && !inst.savePresetFile (o.szSaveState, szError))
+		return fail (szError);
+	auto removeSavedState = [&] () {
+		if (!o.szSaveState.empty ())
+			::unlink (o.szSaveState.c_str ());
+	};
 	if (!o.szPlot.empty ())
 	{
 		const bool bDrawn = writeRenderPlot (
@@ -242,12 +250,16 @@ int runRender (const COptions& o)
 		    capture.input, capture.output, reader.sampleRate (), szError);
 		releaseDrawingCaches ();
 		if (!bDrawn)
+		{
+			removeSavedState ();
 			return fail (szError);
+		}
 	}
 	if (!writer.commit (szError))
 	{
 		if (!o.szPlot.empty ())
 			::unlink (o.szPlot.c_str ());
+		removeSavedState ();
 		return fail (szError);
 	}
 	std::cout << stats.summary () << "\n";

@@ -11,7 +11,7 @@ std::string usageText ()
 {
 	return "Usage:\n"
 	       "  korvessa-render IN OUT [--state FILE.vstpreset] [--preset NAME|INDEX] [--set NAME=VALUE ...]\n"
-	       "                  [--block N] [--tail]\n"
+	       "                  [--block N] [--tail] [--save-state FILE.vstpreset]\n"
 	       "                  [--plot FILE.png] [--plugin PATH]\n"
 	       "  korvessa-render --demo DIR [--plugin PATH] [--block N]\n"
 	       "  korvessa-render --list-presets | --list-params | --info  [--preset ...] [--set ...] [--plugin PATH]\n"
@@ -23,6 +23,7 @@ std::string usageText ()
 	       "  --preset NAME|INDEX  factory preset, by name (any letter case) or by index\n"
 	       "  --set NAME=VALUE     parameter by title, in its own units (Volume=0.25, \"Guitar Type=Bass\");\n"
 	       "                       applied after the preset, in order\n"
+	       "  --save-state FILE    the plug-in's state after the render, as a .vstpreset file\n"
 	       "  --block N            samples per processing block (default 512)\n"
 	       "  --tail               append the plug-in's reported tail\n"
 	       "  --plot FILE.png      picture of the input and output, waveform and spectrum\n"
@@ -81,6 +82,16 @@ bool parseOptions (int argc, const char* const* argv, COptions& o, std::string& 
 			if (o.szState.empty ())
 			{
 				szError = "--state needs a .vstpreset file";
+				return false;
+			}
+		}
+		else if (arg == "--save-state")
+		{
+			if (!takeValue (o.szSaveState))
+				return false;
+			if (o.szSaveState.empty ())
+			{
+				szError = "--save-state needs a .vstpreset file";
 				return false;
 			}
 		}
@@ -196,6 +207,11 @@ bool parseOptions (int argc, const char* const* argv, COptions& o, std::string& 
 		return true;
 
 	const bool bQuery = o.bListPresets || o.bListParams || o.bInfo || !o.szEditor.empty ();
+	if (!o.szSaveState.empty () && (bQuery || !o.szDemoDir.empty ()))
+	{
+		szError = "--save-state keeps the state after a render: give an input and an output file";
+		return false;
+	}
 	if (!o.szDemoDir.empty ())
 	{
 		if (!positional.empty () || bQuery || !o.szPreset.empty () || !o.sets.empty () || !o.szPlot.empty ())

@@ -49,6 +49,28 @@ std::string cidText (const TUID cid)
 	return szText;
 }
 
+// fopen with a UTF-8 path on every platform.
+std::FILE* openFile (const std::string& szPath, const char* szMode)
+{
+#if defined(_WIN32)
+	const std::u16string wide = Utf16::fromUtf8String (szPath);
+	const std::wstring mode (szMode, szMode + std::strlen (szMode));
+	return _wfopen (std::wstring (wide.begin (), wide.end ()).c_str (), mode.c_str ());
+#else
+	return std::fopen (szPath.c_str (), szMode);
+#endif
+}
+
+void removeFile (const std::string& szPath)
+{
+#if defined(_WIN32)
+	const std::u16string wide = Utf16::fromUtf8String (szPath);
+	_wremove (std::wstring (wide.begin (), wide.end ()).c_str ());
+#else
+	std::remove (szPath.c_str ());
+#endif
+}
+
 std::string joinNames (const std::vector<std::string>& names)
 {
 	std::string s;
@@ -263,12 +285,7 @@ void CPluginInstance::releaseAll ()
 
 bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& szError)
 {
-#if defined(_WIN32)
-	const std::u16string wide = Utf16::fromUtf8String (szPath);
-	std::FILE* pFile = _wfopen (std::wstring (wide.begin (), wide.end ()).c_str (), L"rb");
-#else
-	std::FILE* pFile = std::fopen (szPath.c_str (), "rb");
-#endif
+	std::FILE* pFile = openFile (szPath, "rb");
 	if (!pFile)
 	{
 		szError = "cannot read preset '" + szPath + "': " + std::strerror (errno);
@@ -298,6 +315,35 @@ bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& sz
 	{
 		szError = "cannot load preset '" + szPath + "': not a preset of " + szName +
 		          " (another class, or a damaged file)";
+		return false;
+	}
+	return true;
+}
+
+bool CPluginInstance::savePresetFile (const std::string& szPath, std::string& szError)
+{
+	TUID cid {};
+	std::string szName;
+	if (!m_Module.findEffectClass (cid, szName, szError))
+		return false;
+	MemoryStream preset;
+	if (!PresetFile::savePreset (&preset, FUID::fromTUID (cid), m_pComponent, m_pController))
+	{
+		szError = "cannot save the state of " + szName + ": the plug-in gave none";
+		return false;
+	}
+	std::FILE* pFile = openFile (szPath, "wb");
+	if (!pFile)
+	{
+		szError = "cannot write preset '" + szPath + "': " + std::strerror (errno);
+		return false;
+	}
+	const auto nSize = static_cast<std::size_t> (preset.getSize ());
+	const bool bWritten = std::fwrite (preset.getData (), 1, nSize, pFile) == nSize;
+	if (std::fclose (pFile) != 0 || !bWritten)
+	{
+		removeFile (szPath);
+		szError = "cannot write preset '" + szPath + "'";
 		return false;
 	}
 	return true;

@@ -84,6 +84,9 @@ public:
 	/** Loads a .vstpreset file into component and controller, as a host loads a preset; the
 	    file must be of this plug-in's class. */
 	bool loadPresetFile (const std::string& szPath, std::string& szError);
+	/** Writes the component's state (and the controller's, when it keeps one) as a .vstpreset
+	    file of this plug-in's class, as a host saves a preset. A failed write leaves no file. */
+	bool savePresetFile (const std::string& szPath, std::string& szError);
 	/** Selects a factory preset through the program-change parameter, by name
 	    (case-insensitive) or by index. */
 	bool selectPreset (const std::string& szNameOrIndex, std::string& szError);
