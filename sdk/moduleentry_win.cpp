@@ -1,6 +1,6 @@
 // The Windows module entry: on process attach the DLL keeps its instance handle and the
-// directory of its file (as GetModuleFileNameW gives it, at most 260 characters, cut after the
-// last backslash, the backslash kept). Detach does nothing; the entry always reports success.
+// directory of its file (the path GetModuleFileNameW gives, cut after the last backslash, the
+// backslash kept). Detach does nothing; the entry always reports success.
 #include "moduleentry.h"
 
 #include "utf16.h"
@@ -9,24 +9,26 @@
 
 namespace {
 
-constexpr DWORD kMaxModulePath = 260;      // characters, terminator included
-HINSTANCE g_hModuleInstance = nullptr;     // as given to DllMain on process attach
-wchar_t g_szModuleDirectory[kMaxModulePath] = {}; // with its trailing backslash
+// The path is read in full, up to the longest path Windows has: a module in a folder deeper
+// than MAX_PATH (260) would otherwise get a cut path, and from it a wrong directory.
+constexpr DWORD kLongestPath = 32768;        // characters, terminator included
+HINSTANCE g_hModuleInstance = nullptr;       // as given to DllMain on process attach
+wchar_t g_szModuleDirectory[kLongestPath]{}; // with its trailing backslash; empty if unknown
 
 void keepModuleDirectory (HINSTANCE hInstance)
 {
-	wchar_t szPath[kMaxModulePath] = {};
-	const DWORD nLength = GetModuleFileNameW (hInstance, szPath, kMaxModulePath);
-	// A path longer than the buffer is cut by the call and terminated from Windows Vista on;
-	// terminate it here too so the search below never runs past the buffer.
-	szPath[nLength < kMaxModulePath ? nLength : kMaxModulePath - 1] = 0;
-	int nCut = -1;
-	for (int i = 0; szPath[i]; ++i)
-		if (szPath[i] == L'\\')
-			nCut = i;
-	for (int i = 0; i <= nCut; ++i)
-		g_szModuleDirectory[i] = szPath[i];
-	g_szModuleDirectory[nCut + 1] = 0;
+	const DWORD nLength = GetModuleFileNameW (hInstance, g_szModuleDirectory, kLongestPath);
+	// No path, or one cut to fit: no directory rather than a wrong one.
+	if (nLength == 0 || nLength >= kLongestPath)
+	{
+		g_szModuleDirectory[0] = 0;
+		return;
+	}
+	DWORD nEnd = 0; // one past the last backslash
+	for (DWORD i = 0; i < nLength; ++i)
+		if (g_szModuleDirectory[i] == L'\\')
+			nEnd = i + 1;
+	g_szModuleDirectory[nEnd] = 0;
 }
 
 } // namespace
@@ -50,10 +52,8 @@ void* getModuleHandle ()
 
 std::string getModuleDirectory ()
 {
-	std::u16string wide;
-	for (const wchar_t* p = g_szModuleDirectory; *p; ++p)
-		wide += static_cast<char16_t> (*p);
-	return Utf16::toUtf8String (reinterpret_cast<const char16*> (wide.c_str ()), wide.size ());
+	static_assert (sizeof (wchar_t) == sizeof (char16), "UTF-16 wide characters");
+	return Utf16::toUtf8String (reinterpret_cast<const char16*> (g_szModuleDirectory), kLongestPath);
 }
 
 } // namespace Steinberg

@@ -1,16 +1,22 @@
 // korvessa-wintest: checks of the Windows module that need Windows (run under Wine), and the
 // small tools the Wine tests use. One check per command; exit status 0 passed, 1 failed.
-//   module BUNDLE         factory, class ID bytes, InitDll/ExitDll, VSTPluginMain, MXCSR
+//   module BUNDLE         factory, class ID bytes, InitDll/ExitDll, VSTPluginMain, createView,
+//                         MXCSR
+//   entry DLL WORKDIR     what DllMain keeps, for a copy of DLL in folders of WORKDIR
 //   tone OUT.wav          writes the test signal (stereo, 48 kHz, 2 s)
 //   compare A.wav B.wav TOLERANCE   sample by sample; prints the largest difference
 #include "audiofile.h"
 #include "hosting/hostprocessdata.h"
 #include "hosting/moduleloader.h"
+#include "utf16.h"
 #include "vst2/aeffect.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <windows.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -106,6 +112,15 @@ int checkModule (const std::string& szBundle)
 		                    pProcessor->setupProcessing (setup) == kResultOk &&
 		                    pComponent->setActive (true) == kResultOk && data.prepare (*pComponent, 512);
 		check (bReady, "the instance starts");
+		// No editor on Windows yet: hosts show their generic one.
+		IEditController* pController = nullptr;
+		pComponent->queryInterface (IEditController::iid, reinterpret_cast<void**> (&pController));
+		IPlugView* pView = pController ? pController->createView (ViewType::kEditor) : nullptr;
+		check (pController && !pView, "createView answers null");
+		if (pView)
+			pView->release ();
+		if (pController)
+			pController->release ();
 		if (bReady)
 		{
 			data.setNumSamples (512);
@@ -125,6 +140,65 @@ int checkModule (const std::string& szBundle)
 		pComponent->release ();
 	}
 	loader.unload ();
+	return g_nFailures ? 1 : 0;
+}
+
+std::wstring wide (const std::string& szUtf8)
+{
+	const std::u16string text = Utf16::fromUtf8String (szUtf8);
+	return std::wstring (text.begin (), text.end ());
+}
+
+std::string utf8 (const std::wstring& szWide)
+{
+	return Utf16::toUtf8String (reinterpret_cast<const char16*> (szWide.c_str ()), szWide.size ());
+}
+
+// Copies the entry-test DLL into szFolder (made with its parents), loads it from there and
+// checks the instance handle and the directory that its DllMain kept.
+void checkEntryFrom (const std::string& szDll, const std::wstring& szFolder, const std::string& szWhat)
+{
+	wchar_t szFull[32768] = {};
+	const DWORD nFull = GetFullPathNameW (szFolder.c_str (), 32768, szFull, nullptr);
+	const std::wstring folder (szFull, nFull);
+	for (std::size_t i = 3; i <= folder.size (); ++i)
+		if (i == folder.size () || folder[i] == L'\\')
+			CreateDirectoryW (folder.substr (0, i).c_str (), nullptr);
+	const std::wstring copy = folder + L"\\korvessa-entrytest.dll";
+	if (!CopyFileW (wide (szDll).c_str (), copy.c_str (), FALSE))
+	{
+		check (false, szWhat + ": cannot copy the DLL to " + utf8 (copy));
+		return;
+	}
+	HMODULE hModule = LoadLibraryW (copy.c_str ());
+	using KeptFunc = int (*) (void**, char*, int);
+	auto pKept =
+	    hModule
+	        ? reinterpret_cast<KeptFunc> (reinterpret_cast<void*> (GetProcAddress (hModule, "EntryTestKept")))
+	        : nullptr;
+	void* pHandle = nullptr;
+	std::vector<char> directory (4 * 32768);
+	const int nLength =
+	    pKept ? pKept (&pHandle, directory.data (), static_cast<int> (directory.size ())) : -1;
+	const std::string expected = utf8 (folder + L"\\");
+	check (hModule && pHandle == hModule, szWhat + ": DllMain keeps the instance handle");
+	check (nLength >= 0 && std::string (directory.data ()) == expected,
+	       szWhat + ": DllMain keeps the directory '" + std::string (directory.data ()) + "', expected '" +
+	           expected + "' (" + std::to_string (expected.size ()) + " bytes)");
+	if (hModule)
+		FreeLibrary (hModule);
+}
+
+int checkEntry (const std::string& szDll, const std::string& szWork)
+{
+	const std::wstring work = wide (szWork);
+	checkEntryFrom (szDll, work + L"\\Module \u00FC\u00DF \u263A",
+	                "a folder with spaces and non-ASCII letters");
+	// A folder deeper than MAX_PATH: the directory is still the whole one, never a cut one.
+	std::wstring deep = work + L"\\deep";
+	while (deep.size () < 300)
+		deep += L"\\" + std::wstring (60, L'd');
+	checkEntryFrom (szDll, deep, "a folder deeper than 260 characters");
 	return g_nFailures ? 1 : 0;
 }
 
@@ -206,10 +280,13 @@ int main (int argc, char** argv)
 	const std::string szCommand = argc > 1 ? argv[1] : "";
 	if (szCommand == "module" && argc == 3)
 		return checkModule (argv[2]);
+	if (szCommand == "entry" && argc == 4)
+		return checkEntry (argv[2], argv[3]);
 	if (szCommand == "tone" && argc == 3)
 		return writeTone (argv[2]);
 	if (szCommand == "compare" && argc == 5)
 		return compare (argv[2], argv[3], std::atof (argv[4]));
-	std::fprintf (stderr, "usage: korvessa-wintest module BUNDLE | tone OUT.wav | compare A.wav B.wav TOLERANCE\n");
+	std::fprintf (stderr, "usage: korvessa-wintest module BUNDLE | entry DLL WORKDIR | tone OUT.wav | "
+	                      "compare A.wav B.wav TOLERANCE\n");
 	return 2;
 }
