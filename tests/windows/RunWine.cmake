@@ -1,4 +1,5 @@
-# Runs one Windows program under Wine in the tests' prefix; fails with its output when it fails.
+# Runs one Windows program under Wine in the tests' prefix; fails with its output when it fails,
+# and leaves its standard output in WINE_OUTPUT.
 # -DWINE= -DWINEPREFIX= -DPROGRAM= -DARGS=a;b;c
 function(run_wine)
   execute_process(
@@ -7,6 +8,7 @@ function(run_wine)
     INPUT_FILE /dev/null RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err
     TIMEOUT 240)
   message("${out}${err}")
+  set(WINE_OUTPUT "${out}" PARENT_SCOPE)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${ARGN}: exit status ${result}")
   endif()
