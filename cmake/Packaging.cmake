@@ -19,8 +19,9 @@ if(WIN32)
 else()
   set(_platform linux-x86_64)
   set(CPACK_GENERATOR TGZ)
-  install(PROGRAMS "${CMAKE_SOURCE_DIR}/scripts/package-install.sh" DESTINATION . RENAME install.sh
-          ${_pkg})
+  # The product's name and vendor come from cmake/Identity.cmake.
+  configure_file("${CMAKE_SOURCE_DIR}/scripts/package-install.sh.in" "${CMAKE_BINARY_DIR}/install.sh" @ONLY)
+  install(PROGRAMS "${CMAKE_BINARY_DIR}/install.sh" DESTINATION . ${_pkg})
 endif()
 
 set(CPACK_PACKAGE_NAME "${KORVESSA_PRODUCT}")
