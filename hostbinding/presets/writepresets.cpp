@@ -4,8 +4,8 @@
 #include "hostbinding/classids.h"
 #include "hostbinding/processor.h"
 
-#include "base/source/fstring.h"
-#include "pluginterfaces/base/ustring.h"
+#include "utf16.h"
+
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 
@@ -17,13 +17,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-std::string toUtf8(const TChar* szText)
-{
-	String text(szText);
-	text.toMultiByte(kCP_Utf8);
-	return text.text8() ? std::string(text.text8()) : std::string();
-}
 
 // A preset name as a file name: path separators and control characters become '_'.
 std::string fileNameOf(const std::string& sName)
@@ -77,7 +70,7 @@ int writePresets(Zaze2VST3::Processor& processor, const std::string& sDir)
 	{
 		String128 szName = {};
 		processor.getProgramName(listInfo.id, k, szName);
-		const std::string sName = toUtf8(szName);
+		const std::string sName = Utf16::toUtf8String(szName, 128);
 		const double dNormalized =
 		    listInfo.programCount > 1 ? static_cast<double>(k) / (listInfo.programCount - 1) : 0.0;
 		processor.setParamNormalized(Zaze2VST3::kParamFactoryPresets, dNormalized);
