@@ -634,20 +634,29 @@ void putLittleEndian(std::string& sOut, T value)
 }
 
 // A .vstpreset as the file format lays it out: "VST3", version 1, the class ID's 32 characters,
-// the offset of the chunk list; the component state ("Comp"); the list of one chunk.
-std::string presetFile(const std::string& sClassIdText, const std::vector<uint8>& state)
+// the offset of the chunk list; the component state ("Comp"); the list of its chunks. A host
+// that saves the controller's state too adds a "Cont" chunk: for this plug-in, whose component
+// is its controller, the same state once more.
+std::string presetFile(const std::string& sClassIdText, const std::vector<uint8>& state,
+                       bool bControllerChunk = false)
 {
 	std::string sFile = "VST3";
 	putLittleEndian<int32>(sFile, 1);
 	sFile += sClassIdText;
 	const int64 nStateOffset = 4 + 4 + 32 + 8;
-	putLittleEndian<int64>(sFile, nStateOffset + static_cast<int64>(state.size()));
-	putBytes(sFile, state.data(), state.size());
+	const int64 nStateSize = static_cast<int64>(state.size());
+	const int nChunks = bControllerChunk ? 2 : 1;
+	putLittleEndian<int64>(sFile, nStateOffset + nChunks * nStateSize);
+	for (int i = 0; i < nChunks; ++i)
+		putBytes(sFile, state.data(), state.size());
 	sFile += "List";
-	putLittleEndian<int32>(sFile, 1);
-	sFile += "Comp";
-	putLittleEndian<int64>(sFile, nStateOffset);
-	putLittleEndian<int64>(sFile, static_cast<int64>(state.size()));
+	putLittleEndian<int32>(sFile, nChunks);
+	for (int i = 0; i < nChunks; ++i)
+	{
+		sFile += i == 0 ? "Comp" : "Cont";
+		putLittleEndian<int64>(sFile, nStateOffset + i * nStateSize);
+		putLittleEndian<int64>(sFile, nStateSize);
+	}
 	return sFile;
 }
 
@@ -678,12 +687,17 @@ TEST(BundlePresets, APresetFromTheWindowsModuleLoadsAndOtherClassesAreRefused)
 	const std::vector<uint8> state = reference.state();
 	ASSERT_FALSE(state.empty());
 
-	CInstance loaded;
-	ASSERT_TRUE(loadPresetFile(presetFile(kClassIdText, state), loaded));
-	EXPECT_EQ(loaded.state(), state);
-	for (int c = 0; c < 20; ++c)
-		EXPECT_NEAR(loaded.m_pController->getParamNormalized(c),
-		            reference.m_pController->getParamNormalized(c), 1e-6) << c;
+	for (bool bControllerChunk : {false, true})
+	{
+		CInstance loaded;
+		ASSERT_TRUE(loadPresetFile(presetFile(kClassIdText, state, bControllerChunk), loaded))
+		    << bControllerChunk;
+		EXPECT_EQ(loaded.state(), state);
+		for (int c = 0; c < 20; ++c)
+			EXPECT_NEAR(loaded.m_pController->getParamNormalized(c),
+			            reference.m_pController->getParamNormalized(c), 1e-6)
+			    << c;
+	}
 
 	// The Windows byte order read as text, a neighbouring ID and a blank one: all other classes.
 	for (const char* szOther : {"88FFFFFF90FF5D4DFFFFFFECFFFFFFA1", "FFFFFF88FF904D5DFFFFFFECFFFFFFA0",
