@@ -2,6 +2,7 @@
 // exit status, with no output file left behind.
 #include "audiofile.h"
 #include "demophrase.h"
+#include "files.h"
 #include "options.h"
 #include "plot.h"
 #include "pluginhost.h"
@@ -239,7 +240,7 @@ int runRender (const COptions& o)
 		return fail (szError);
 	auto removeSavedState = [&] () {
 		if (!o.szSaveState.empty ())
-			::unlink (o.szSaveState.c_str ());
+			removeFile (o.szSaveState);
 	};
 	if (!o.szPlot.empty ())
 	{

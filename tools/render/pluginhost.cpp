@@ -1,5 +1,6 @@
 #include "pluginhost.h"
 
+#include "files.h"
 #include "text.h"
 #include "utf16.h"
 
@@ -47,28 +48,6 @@ std::string cidText (const TUID cid)
 	char8 szText[33] = {};
 	FUID::fromTUID (cid).toString (szText);
 	return szText;
-}
-
-// fopen with a UTF-8 path on every platform.
-std::FILE* openFile (const std::string& szPath, const char* szMode)
-{
-#if defined(_WIN32)
-	const std::u16string wide = Utf16::fromUtf8String (szPath);
-	const std::wstring mode (szMode, szMode + std::strlen (szMode));
-	return _wfopen (std::wstring (wide.begin (), wide.end ()).c_str (), mode.c_str ());
-#else
-	return std::fopen (szPath.c_str (), szMode);
-#endif
-}
-
-void removeFile (const std::string& szPath)
-{
-#if defined(_WIN32)
-	const std::u16string wide = Utf16::fromUtf8String (szPath);
-	_wremove (std::wstring (wide.begin (), wide.end ()).c_str ());
-#else
-	std::remove (szPath.c_str ());
-#endif
 }
 
 std::string joinNames (const std::vector<std::string>& names)

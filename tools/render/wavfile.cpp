@@ -3,8 +3,7 @@
 // WAVE_FORMAT_EXTENSIBLE; writes 32-bit float WAV. Same interface and rules as audiofile.cpp:
 // the output goes to a temporary file beside the target, renamed over it only when complete.
 #include "audiofile.h"
-
-#include "utf16.h"
+#include "files.h"
 
 #include <cerrno>
 #include <csignal>
@@ -38,56 +37,6 @@ constexpr int kFormatPcm = 1;
 constexpr int kFormatFloat = 3;
 constexpr int kFormatExtensible = 0xFFFE;
 constexpr int64_t kWavLimit = (int64_t (1) << 32) - (int64_t (1) << 20); // bytes, with room for headers
-
-#if defined(_WIN32)
-std::wstring widePath (const std::string& szPath)
-{
-	const std::u16string wide = Steinberg::Utf16::fromUtf8String (szPath);
-	return std::wstring (wide.begin (), wide.end ());
-}
-#endif
-
-std::FILE* openFile (const std::string& szPath, const char* szMode)
-{
-#if defined(_WIN32)
-	const std::wstring mode (szMode, szMode + std::strlen (szMode));
-	return _wfopen (widePath (szPath).c_str (), mode.c_str ());
-#else
-	return std::fopen (szPath.c_str (), szMode);
-#endif
-}
-
-bool removeFile (const char* szPath)
-{
-#if defined(_WIN32)
-	return DeleteFileW (widePath (szPath).c_str ()) != 0;
-#else
-	return ::unlink (szPath) == 0;
-#endif
-}
-
-bool replaceFile (const std::string& szFrom, const std::string& szTo)
-{
-#if defined(_WIN32)
-	return MoveFileExW (widePath (szFrom).c_str (), widePath (szTo).c_str (),
-	                    MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-	return std::rename (szFrom.c_str (), szTo.c_str ()) == 0;
-#endif
-}
-
-bool isDirectory (const std::string& szPath)
-{
-#if defined(_WIN32)
-	const DWORD attributes = GetFileAttributesW (widePath (szPath).c_str ());
-	return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-#else
-	std::FILE* pProbe = std::fopen ((szPath + "/.").c_str (), "rb");
-	if (pProbe)
-		std::fclose (pProbe);
-	return pProbe != nullptr;
-#endif
-}
 
 std::string lowerExtension (const std::string& szPath)
 {
@@ -428,7 +377,7 @@ void CAudioFileWriter::discard ()
 	if (!m_szTemp.empty ())
 	{
 		rememberTemp ("");
-		removeFile (m_szTemp.c_str ());
+		removeFile (m_szTemp);
 		m_szTemp.clear ();
 	}
 }
