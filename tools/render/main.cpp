@@ -259,7 +259,7 @@ int runRender (const COptions& o)
 	if (!writer.commit (szError))
 	{
 		if (!o.szPlot.empty ())
-			::unlink (o.szPlot.c_str ());
+			removeFile (o.szPlot);
 		removeSavedState ();
 		return fail (szError);
 	}
