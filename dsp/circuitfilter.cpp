@@ -37,16 +37,17 @@ const double kTwoPi = 6.283185307179586;
 // CSpectralDelayLine
 
 CSpectralDelayLine::CSpectralDelayLine(int nRingLength, int nPartitionSize)
-    : m_pStorage(new double[2 * cacheLines(2 * nRingLength) + 8]())
+    : m_pStorage(new double[2 * cacheLines((2 * nPartitionSize + 8) * (nRingLength / nPartitionSize)) + 8]())
     , m_pInput(nullptr)
     , m_pResponse(nullptr)
     , m_cAccumulator(0.0, 0.0)
     , m_nLength(nRingLength)
     , m_nPartition(nPartitionSize)
     , m_nPartitions(nRingLength / nPartitionSize)
+    , m_nStride(2 * nPartitionSize + 8)
 {
     m_pInput = alignToCacheLine(m_pStorage.get());
-    m_pResponse = m_pInput + cacheLines(2 * nRingLength);
+    m_pResponse = m_pInput + cacheLines(m_nStride * m_nPartitions);
 }
 
 CSpectralDelayLine::Complex CSpectralDelayLine::accumulate(int nIndex, const Complex& cInput,
@@ -262,8 +263,8 @@ void CCircuitFilter::buildSchedule()
 {
     const int B = m_nBlockSize;
     const int P = m_nPartitions;
-    // Relative costs of the pieces, roughly in units of B/4 complex multiply-adds, as measured
-    // (the stages of the shortest spans and the first stage vectorize least).
+    // Relative costs of the pieces as measured (about ten time stamp ticks a unit on the
+    // 64-sample block; the response pieces as they cost while the response stays).
     struct TCosted
     {
         TPiece piece;
@@ -272,35 +273,43 @@ void CCircuitFilter::buildSchedule()
     int nStages = 0;  // stages of the B-point transform
     while ((1 << nStages) < B)
         ++nStages;
-    const int nMax = 2 * (2 * nStages + kSplitParts) + P + kSplitParts + 2 * nStages + 1;
     const int nGroup = twoOutputSums() ? 2 * TSpectralKernels::kGroup : 1;
+    const int nChunks = twoOutputSums() ? kSumChunks : 1;
+    const int nMax = 2 * (2 * nStages + kSplitParts) + (P / nGroup) * nChunks + kSplitParts
+                     + 2 * nStages + 1;
     std::unique_ptr<TCosted[]> pList(new TCosted[nMax]);
     int n = 0;
     const auto add = [&](EPiece e, int nArg, int nCost) {
         pList[n++] = TCosted{TPiece{e, nArg}, nCost};
     };
-    const auto addStage = [&](EPiece e, int nSpan) { add(e, nSpan, nSpan <= 4 ? 5 : 3); };
+    const auto addSums = [&](int nCost) {
+        for (int m = 0; m < P; m += nGroup)
+            for (int nChunk = 0; nChunk < nChunks; ++nChunk)
+                add(kPartitionSum, (m << 8) | nChunk, nCost);
+    };
     if (m_bStandardBlock)
     {
         // The 64-point transform in two halves (argument 0: rows, 1: columns).
-        for (bool bResponse : {false, true})
-        {
-            add(bResponse ? kResponseFirstStage : kInputFirstStage, B, 2);
-            add(bResponse ? kResponseStage : kInputStage, 0, 4);
-            add(bResponse ? kResponseStage : kInputStage, 1, 5);
-            for (int nPart = 0; nPart < kSplitParts; ++nPart)
-                add(bResponse ? kResponseSplit : kInputSplit, nPart, 2);
-        }
-        for (int m = 0; m < P; m += nGroup)
-            add(kPartitionSum, m, 3 * nGroup);
+        add(kInputFirstStage, B, 10);
+        add(kInputStage, 0, 18);
+        add(kInputStage, 1, 22);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
-            add(kInverseSplit, nPart, 2);
-        add(kInverseStage, 0, 4);
-        add(kInverseStage, 1, 5);
-        add(kOverlapAdd, 0, 2);
+            add(kInputSplit, nPart, 11);
+        add(kResponseFirstStage, B, 10);
+        add(kResponseStage, 0, 4);
+        add(kResponseStage, 1, 4);
+        for (int nPart = 0; nPart < kSplitParts; ++nPart)
+            add(kResponseSplit, nPart, 2);
+        addSums(17);
+        for (int nPart = 0; nPart < kSplitParts; ++nPart)
+            add(kInverseSplit, nPart, 11);
+        add(kInverseStage, 0, 18);
+        add(kInverseStage, 1, 22);
+        add(kOverlapAdd, 0, 15);
     }
     else
     {
+        const auto addStage = [&](EPiece e, int nSpan) { add(e, nSpan, nSpan <= 4 ? 5 : 3); };
         for (bool bResponse : {false, true})
         {
             add(bResponse ? kResponseFirstStage : kInputFirstStage, B, 6);
@@ -309,8 +318,7 @@ void CCircuitFilter::buildSchedule()
             for (int nPart = 0; nPart < kSplitParts; ++nPart)
                 add(bResponse ? kResponseSplit : kInputSplit, nPart, 4);
         }
-        for (int m = 0; m < P; m += nGroup)
-            add(kPartitionSum, m, 4 * nGroup);
+        addSums(4 * nGroup / nChunks);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
             add(kInverseSplit, nPart, 4);
         for (int nSpan = 4; nSpan <= B; nSpan *= 2)  // span 2 is done by the split
@@ -318,38 +326,25 @@ void CCircuitFilter::buildSchedule()
         add(kOverlapAdd, 0, 2);
     }
 
-    // Spread the pieces over the B samples by their cost, in order, the last one on the last
-    // sample: going backwards from there, a sample takes pieces until the next would take it
-    // past its share; the share grows a little until every piece has found a place.
+    // Spread the pieces over the B samples in order, each on the sample where the middle of
+    // its share of the block's cost falls, shifted by the phase (a fraction of one sample's
+    // share), so that stages stepped together can keep their heaviest pieces apart.
     long long nTotal = 0;
     for (int i = 0; i < n; ++i)
         nTotal += pList[i].nCost;
     std::unique_ptr<int[]> pSample(new int[n]);
-    for (double dShare = static_cast<double>(nTotal) / B;; dShare *= 1.05)
+    double dCumulative = m_dSchedulePhase * static_cast<double>(nTotal) / B;
+    for (int i = 0; i < n; ++i)
     {
-        int k = B - 1;
-        double dLoad = 0.0;
-        bool bFits = true;
-        for (int i = n - 1; i >= 0; --i)
-        {
-            if (dLoad > 0.0 && dLoad + pList[i].nCost > dShare)
-            {
-                if (k == 0)
-                {
-                    bFits = false;
-                    break;
-                }
-                --k;
-                dLoad = 0.0;
-            }
-            pSample[i] = k;
-            dLoad += pList[i].nCost;
-        }
-        if (bFits)
-            break;
+        const double dMiddle = dCumulative + 0.5 * pList[i].nCost;
+        pSample[i] = std::min(B - 1, static_cast<int>(B * dMiddle / static_cast<double>(nTotal)));
+        dCumulative += pList[i].nCost;
     }
-    m_pPieces.reset(new TPiece[n]);
-    m_pPieceStarts.reset(new int[B + 1]);
+    if (!m_pPieces)
+    {
+        m_pPieces.reset(new TPiece[n]);
+        m_pPieceStarts.reset(new int[B + 1]);
+    }
     int* pPieceStart = m_pPieceStarts.get();
     m_pPieceStart = pPieceStart;
     m_nPieces = n;
@@ -364,6 +359,14 @@ void CCircuitFilter::buildSchedule()
         }
     }
     pPieceStart[B] = n;
+}
+
+void CCircuitFilter::setSchedulePhase(double dPhase)
+{
+    if (!(dPhase >= 0.0 && dPhase < 1.0))
+        return;
+    m_dSchedulePhase = dPhase;
+    buildSchedule();
 }
 
 void CCircuitFilter::reset()
@@ -586,7 +589,7 @@ void CCircuitFilter::runPiece(const TPiece& piece)
     }
     if (piece.eKind == kPartitionSum)
     {
-        sumGroupPaired(piece.nArg);
+        sumGroupPaired(piece.nArg >> 8, piece.nArg & 0xff);
         return;
     }
     // The first stage's piece comes first: the second's response partition compares itself
@@ -641,7 +644,7 @@ bool CCircuitFilter::twoOutputSums() const
 // partitions after them start the next block's output (whose even partitions follow in the
 // next block). The next block takes up one new response partition, the one being collected
 // now: its term is left out here and added then, with its new spectrum.
-void CCircuitFilter::sumGroup(int m)
+void CCircuitFilter::sumGroup(int m, int nChunk)
 {
     const int B = m_nBlockSize;
     const int nMask = m_nPartitions - 1;
@@ -652,14 +655,15 @@ void CCircuitFilter::sumGroup(int m)
         m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, m == 0);
         return;
     }
-    if (m == 0)
+    if (m == 0 && nChunk == 0)
         addDeferredTerm();
     const double* apX[TSpectralKernels::kGroup];
     const double* apH[TSpectralKernels::kGroup];
     const double* apNext[TSpectralKernels::kGroup];
     groupSpectra(m, apX, apH, apNext);
     double* const apAcc[4] = {m_pSumRe, m_pSumIm, m_pNextSumRe, m_pNextSumIm};
-    m_kernels.accumulateTwo(apAcc, apX, apH, apNext, B, m == 0);
+    m_kernels.accumulateTwo(apAcc, apX, apH, apNext, B * nChunk / kSumChunks,
+                            B * (nChunk + 1) / kSumChunks, B, m == 0);
 }
 
 void CCircuitFilter::groupSpectra(int m, const double** ppX, const double** ppH,
@@ -688,7 +692,7 @@ void CCircuitFilter::addDeferredTerm()
     m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, false);
 }
 
-void CCircuitFilter::sumGroupPaired(int m)
+void CCircuitFilter::sumGroupPaired(int m, int nChunk)
 {
     CCircuitFilter& rSecond = *m_pSecond;
     const int nGroup = TSpectralKernels::kGroup;
@@ -697,11 +701,11 @@ void CCircuitFilter::sumGroupPaired(int m)
         bShared = rSecond.m_pBorrowed[m + j];
     if (!bShared)
     {
-        sumGroup(m);
-        rSecond.sumGroup(m);
+        sumGroup(m, nChunk);
+        rSecond.sumGroup(m, nChunk);
         return;
     }
-    if (m == 0)
+    if (m == 0 && nChunk == 0)
     {
         addDeferredTerm();
         rSecond.addDeferredTerm();
@@ -716,7 +720,9 @@ void CCircuitFilter::sumGroupPaired(int m)
     double* const apAcc[8] = {m_pSumRe,         m_pSumIm,         m_pNextSumRe,
                               m_pNextSumIm,     rSecond.m_pSumRe, rSecond.m_pSumIm,
                               rSecond.m_pNextSumRe, rSecond.m_pNextSumIm};
-    m_kernels.accumulateTwoPair(apAcc, apX, apY, apH, apNext, m_nBlockSize, m == 0);
+    const int B = m_nBlockSize;
+    m_kernels.accumulateTwoPair(apAcc, apX, apY, apH, apNext, B * nChunk / kSumChunks,
+                                B * (nChunk + 1) / kSumChunks, B, m == 0);
 }
 
 void CCircuitFilter::runOwnPiece(const TPiece& piece)
@@ -778,7 +784,7 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
                       piece.nArg);
         break;
     case kPartitionSum:
-        sumGroup(piece.nArg);
+        sumGroup(piece.nArg >> 8, piece.nArg & 0xff);
         break;
     case kInverseSplit:
         if (m_bStandardBlock)

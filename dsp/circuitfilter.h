@@ -49,12 +49,12 @@ public:
     Complex getAccumulator() const { return m_cAccumulator; }
 
     // Whole spectra, as the engine uses them: B real parts, then B imaginary parts.
-    double* inputSlot(int nSlot) { return m_pInput + 2 * m_nPartition * nSlot; }
-    const double* inputSlot(int nSlot) const { return m_pInput + 2 * m_nPartition * nSlot; }
-    double* responsePartition(int nPartition) { return m_pResponse + 2 * m_nPartition * nPartition; }
+    double* inputSlot(int nSlot) { return m_pInput + m_nStride * nSlot; }
+    const double* inputSlot(int nSlot) const { return m_pInput + m_nStride * nSlot; }
+    double* responsePartition(int nPartition) { return m_pResponse + m_nStride * nPartition; }
     const double* responsePartition(int nPartition) const
     {
-        return m_pResponse + 2 * m_nPartition * nPartition;
+        return m_pResponse + m_nStride * nPartition;
     }
     int partitionSize() const { return m_nPartition; }
     int partitionCount() const { return m_nPartitions; }
@@ -67,6 +67,9 @@ private:
     int m_nLength;                         // L, a power of two
     int m_nPartition;                      // B, a power of two
     int m_nPartitions;                     // P = L / B
+    // Doubles from one spectrum to the next: 2B and one cache line, so that the same bins of
+    // different spectra do not all fall into the same few sets of the cache.
+    int m_nStride;
 };
 
 class alignas(64) CCircuitFilter
@@ -107,6 +110,11 @@ public:
     // convolution with its own working response. Refused (false) for stages that differ in
     // size or position, or that are paired already. Set-up thread, before processing.
     bool pairWith(CCircuitFilter& rSecond);
+
+    // Where in the block this stage's block work falls: an offset in [0, 1) of one sample's
+    // share of it. Stages stepped together at different phases keep their heaviest pieces
+    // on different samples; the output does not depend on it. Set-up thread.
+    void setSchedulePhase(double dPhase);
 
     // Clears the block buffers, the window and the design spectrum; keeps the block and
     // partition positions, the spectral history and both responses.
@@ -242,10 +250,12 @@ private:
     void runPiece(const TPiece& piece);
     void runOwnPiece(const TPiece& piece);
     // The partition sums of one group: partitions m .. m + 2 kGroup - 1 when the sums run
-    // two outputs at a time (twoOutputSums), partition m alone otherwise.
+    // two outputs at a time (twoOutputSums), over one of kSumChunks parts of the bins;
+    // partition m alone otherwise.
     bool twoOutputSums() const;
-    void sumGroup(int m);
-    void sumGroupPaired(int m);
+    void sumGroup(int m, int nChunk);
+    void sumGroupPaired(int m, int nChunk);
+    static const int kSumChunks = 4;  // parts of the bins a group's sums are spread over
     // The input spectra of a group with their partitions for this output and the next.
     void groupSpectra(int m, const double** ppX, const double** ppH, const double** ppNext) const;
     void addDeferredTerm();
@@ -328,6 +338,7 @@ private:
     std::unique_ptr<TPiece[]> m_pPieces;
     std::unique_ptr<int[]> m_pPieceStarts;  // storage of m_pPieceStart
     int m_nPieces;
+    double m_dSchedulePhase = 0.0;
 
     // The standard 64-sample block runs the kernels' 64-point transform (natural order);
     // other sizes run the radix-2 stages. Its twiddles: 64 real parts, then 64 imaginary.

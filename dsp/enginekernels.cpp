@@ -98,16 +98,17 @@ KORVESSA_INLINE void accumulateTwoBody(
     const double* __restrict x3, const double* __restrict h0, const double* __restrict h1,
     const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
     const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
-    int n, bool bFirstNext)
+    int nBegin, int nEnd, int n, bool bFirstNext)
 {
     const double* ppX[4] = {x0, x1, x2, x3};
     const double* ppH[4] = {h0, h1, h2, h3};
     const double* ppG[4] = {g0, g1, g2, g3};
     double adBinZero[4];
-    twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
-                    bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZero);
+    if (nBegin == 0)
+        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
+                        bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZero);
 #define KORVESSA_TWO_LOOP(NEXT_START_RE, NEXT_START_IM)                                         \
-    for (int k = 0; k < n; ++k)                                                                 \
+    for (int k = nBegin; k < nEnd; ++k)                                                         \
     {                                                                                           \
         double re = ar[k], im = ai[k];                                                          \
         double sr = NEXT_START_RE KORVESSA_PRODUCT_RE(x0, g0, k, n);                            \
@@ -131,10 +132,13 @@ KORVESSA_INLINE void accumulateTwoBody(
         KORVESSA_TWO_LOOP(nr[k] +, ni[k] +)
     }
 #undef KORVESSA_TWO_LOOP
-    ar[0] = adBinZero[0];
-    ai[0] = adBinZero[1];
-    nr[0] = adBinZero[2];
-    ni[0] = adBinZero[3];
+    if (nBegin == 0)
+    {
+        ar[0] = adBinZero[0];
+        ai[0] = adBinZero[1];
+        nr[0] = adBinZero[2];
+        ni[0] = adBinZero[3];
+    }
 }
 
 KORVESSA_INLINE void accumulateTwoPairBody(
@@ -145,19 +149,22 @@ KORVESSA_INLINE void accumulateTwoPairBody(
     const double* __restrict y2, const double* __restrict y3, const double* __restrict h0,
     const double* __restrict h1, const double* __restrict h2, const double* __restrict h3,
     const double* __restrict g0, const double* __restrict g1, const double* __restrict g2,
-    const double* __restrict g3, int n, bool bFirstNext)
+    const double* __restrict g3, int nBegin, int nEnd, int n, bool bFirstNext)
 {
     const double* ppX[4] = {x0, x1, x2, x3};
     const double* ppY[4] = {y0, y1, y2, y3};
     const double* ppH[4] = {h0, h1, h2, h3};
     const double* ppG[4] = {g0, g1, g2, g3};
     double adBinZeroA[4], adBinZeroB[4];
-    twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
-                    bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZeroA);
-    twoTermsBinZero(ppY, ppH, ppG, n, br[0], bi[0], bFirstNext ? 0.0 : mr[0],
-                    bFirstNext ? 0.0 : mi[0], bFirstNext, adBinZeroB);
+    if (nBegin == 0)
+    {
+        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
+                        bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZeroA);
+        twoTermsBinZero(ppY, ppH, ppG, n, br[0], bi[0], bFirstNext ? 0.0 : mr[0],
+                        bFirstNext ? 0.0 : mi[0], bFirstNext, adBinZeroB);
+    }
 #define KORVESSA_TWO_PAIR_LOOP(NR, NI, MR, MI)                                                  \
-    for (int k = 0; k < n; ++k)                                                                 \
+    for (int k = nBegin; k < nEnd; ++k)                                                         \
     {                                                                                           \
         double re = ar[k], im = ai[k], se = br[k], sm = bi[k];                                  \
         double tr = NR KORVESSA_PRODUCT_RE(x0, g0, k, n);                                       \
@@ -192,14 +199,17 @@ KORVESSA_INLINE void accumulateTwoPairBody(
         KORVESSA_TWO_PAIR_LOOP(nr[k] +, ni[k] +, mr[k] +, mi[k] +)
     }
 #undef KORVESSA_TWO_PAIR_LOOP
-    ar[0] = adBinZeroA[0];
-    ai[0] = adBinZeroA[1];
-    nr[0] = adBinZeroA[2];
-    ni[0] = adBinZeroA[3];
-    br[0] = adBinZeroB[0];
-    bi[0] = adBinZeroB[1];
-    mr[0] = adBinZeroB[2];
-    mi[0] = adBinZeroB[3];
+    if (nBegin == 0)
+    {
+        ar[0] = adBinZeroA[0];
+        ai[0] = adBinZeroA[1];
+        nr[0] = adBinZeroA[2];
+        ni[0] = adBinZeroA[3];
+        br[0] = adBinZeroB[0];
+        bi[0] = adBinZeroB[1];
+        mr[0] = adBinZeroB[2];
+        mi[0] = adBinZeroB[3];
+    }
 }
 
 // Eight doubles, as one value for the compiler to map onto the registers of each build.
@@ -470,28 +480,29 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
             multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, n, bFirst);                          \
     }                                                                                           \
     TARGET void accumulateTwo##NAME(double* const* a, const double* const* x,                  \
-                                    const double* const* h, const double* const* g, int n,      \
-                                    bool bFirstNext)                                            \
+                                    const double* const* h, const double* const* g, int nBegin, \
+                                    int nEnd, int n, bool bFirstNext)                           \
     {                                                                                           \
         if (n == 64)                                                                            \
             accumulateTwoBody(a[0], a[1], a[2], a[3], x[0], x[1], x[2], x[3], h[0], h[1], h[2], \
-                              h[3], g[0], g[1], g[2], g[3], 64, bFirstNext);                    \
+                              h[3], g[0], g[1], g[2], g[3], nBegin, nEnd, 64, bFirstNext);      \
         else                                                                                    \
             accumulateTwoBody(a[0], a[1], a[2], a[3], x[0], x[1], x[2], x[3], h[0], h[1], h[2], \
-                              h[3], g[0], g[1], g[2], g[3], n, bFirstNext);                     \
+                              h[3], g[0], g[1], g[2], g[3], nBegin, nEnd, n, bFirstNext);       \
     }                                                                                           \
     TARGET void accumulateTwoPair##NAME(double* const* a, const double* const* x,              \
                                         const double* const* y, const double* const* h,         \
-                                        const double* const* g, int n, bool bFirstNext)         \
+                                        const double* const* g, int nBegin, int nEnd, int n,    \
+                                        bool bFirstNext)                                        \
     {                                                                                           \
         if (n == 64)                                                                            \
             accumulateTwoPairBody(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], x[0], x[1],   \
                                   x[2], x[3], y[0], y[1], y[2], y[3], h[0], h[1], h[2], h[3],   \
-                                  g[0], g[1], g[2], g[3], 64, bFirstNext);                      \
+                                  g[0], g[1], g[2], g[3], nBegin, nEnd, 64, bFirstNext);        \
         else                                                                                    \
             accumulateTwoPairBody(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], x[0], x[1],   \
                                   x[2], x[3], y[0], y[1], y[2], y[3], h[0], h[1], h[2], h[3],   \
-                                  g[0], g[1], g[2], g[3], n, bFirstNext);                       \
+                                  g[0], g[1], g[2], g[3], nBegin, nEnd, n, bFirstNext);         \
     }                                                                                           \
     TARGET void packBlock64##NAME(const double* x, double* re, double* im)                      \
     {                                                                                           \

@@ -18,15 +18,17 @@ struct TSpectralKernels
     // finished and one for the next output: acc += x[j] * h[j] and next (+)= x[j] * hNext[j]
     // for j = 0..kGroup-1 in that order (next = ... when bFirstNext), so an input bin is loaded
     // once for two products. Each spectrum is n real parts followed by n imaginary parts; the
-    // accumulators are given as (acc re, acc im, next re, next im).
+    // accumulators are given as (acc re, acc im, next re, next im). Bins [nBegin, nEnd) only,
+    // so that the work can be spread.
     void (*accumulateTwo)(double* const* ppAcc, const double* const* ppX,
-                          const double* const* ppH, const double* const* ppHNext, int n,
-                          bool bFirstNext);
+                          const double* const* ppH, const double* const* ppHNext, int nBegin,
+                          int nEnd, int n, bool bFirstNext);
     // The same for two channels with the same response partitions, each exactly as
     // accumulateTwo computes it: accumulators (A: acc re, acc im, next re, next im, then B).
     void (*accumulateTwoPair)(double* const* ppAcc, const double* const* ppXA,
                               const double* const* ppXB, const double* const* ppH,
-                              const double* const* ppHNext, int n, bool bFirstNext);
+                              const double* const* ppHNext, int nBegin, int nEnd, int n,
+                              bool bFirstNext);
     // One decimation-in-frequency stage of span nSpan over nCount complex values in place:
     // a, b = x[j], x[j + nSpan/2] of each group; x[j] = a + b, x[j + nSpan/2] = (a - b) w[j].
     void (*frequencyStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm,

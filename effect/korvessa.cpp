@@ -37,11 +37,16 @@ CKorvessa::CKorvessa()
     // Each chain steps its left stage just before its right one (left chain, then right
     // chain, every frame): the left stage runs the block work of both and the pair shares
     // the response spectra that its designs make equal.
-    m_pMidsL->pairWith(*m_pMidsR);
-    m_pIncapL->pairWith(*m_pIncapR);
-    m_pPeakL->pairWith(*m_pPeakR);
-    m_pDriveL->pairWith(*m_pDriveR);
-    m_pVolumeL->pairWith(*m_pVolumeR);
+    // The pairs spread their block work at different phases so that their heaviest pieces
+    // fall on different samples of the block.
+    CCircuitFilter* const firsts[] = {m_pIncapL.get(), m_pDriveL.get(), m_pPeakL.get(),
+                                      m_pMidsL.get(), m_pVolumeL.get()};
+    CCircuitFilter* const seconds[] = {m_pIncapR.get(), m_pDriveR.get(), m_pPeakR.get(),
+                                       m_pMidsR.get(), m_pVolumeR.get()};
+    for (int i = 0; i < 5; ++i) {
+        firsts[i]->pairWith(*seconds[i]);
+        firsts[i]->setSchedulePhase(i / 5.0);
+    }
 
     m_fDriveGain = 0.6f;
     m_fPlusGain = 1.6f;

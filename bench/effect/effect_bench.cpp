@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "korvessa.h"
+#include "positioncost.h"
 
 #ifdef KORVESSA_HAVE_ZITA
 #include "zitareference.h"
@@ -71,6 +72,22 @@ BENCHMARK(BM_ProcessFrame)
     ->Args({kHighGainInit, 48000, 1})
     ->Args({0, 96000, 0})
     ->Args({kHighGainInit, 96000, 1});
+
+// Even cost: each sample position of a 64-frame block, "High Gain Init" with the gate on.
+void BM_CostPerFramePosition(benchmark::State& state)
+{
+    auto k = makePedal(kHighGainInit, 48000, true);
+    std::vector<float> signal(4096);
+    for (size_t t = 0; t < signal.size(); ++t)
+        signal[t] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 196.0 * t / 44100.0));
+    float out[2];
+    positioncost::measure(state, "whole pedal", kBlock, 8192, [&](int n) {
+        float in[2] = {signal[n & 4095], signal[(n + 7) & 4095]};
+        k->processFrame(in, out, 2, 2);
+        benchmark::DoNotOptimize(out);
+    });
+}
+BENCHMARK(BM_CostPerFramePosition)->Iterations(1);
 
 #ifdef KORVESSA_HAVE_ZITA
 // The reference for the chain's convolutions: zita-convolver at its best doing the same ten

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -21,6 +23,28 @@ class CTestFilter : public CCircuitFilter
 {
 public:
     CTestFilter() : CCircuitFilter(44100, kTaps, kTaps, kBlock, 0)
+    {
+        setDecayWindow(0.0, 44100);
+        setGain(1.0);
+    }
+    void load(const std::vector<double>& taps)
+    {
+        std::copy(taps.begin(), taps.end(), designedResponseData());
+        applyResponse();
+    }
+    double step(double x)
+    {
+        processSample(x);
+        return getOutput();
+    }
+};
+
+// An engine of any size with a response loaded directly.
+class CSizedFilter : public CCircuitFilter
+{
+public:
+    CSizedFilter(int nDesign, int nConvolved, int nBlock, int nOffset)
+        : CCircuitFilter(44100, nDesign, nConvolved, nBlock, nOffset)
     {
         setDecayWindow(0.0, 44100);
         setGain(1.0);
@@ -161,6 +185,87 @@ TEST(CircuitFilterTest, AfterAllPartitionsTheNewResponseConvolves)
     EXPECT_TRUE(bMixed);
 }
 
+// Block sizes other than the pedal's run the general transform, and few partitions run the
+// sums one output at a time; an offset leaves the taps before it out.
+TEST(CircuitFilterTest, OtherSizesConvolveTheirTaps)
+{
+    struct Case
+    {
+        int nDesign, nConvolved, nBlock, nOffset;
+    };
+    for (const Case& c : {Case{256, 256, 16, 0}, Case{64, 64, 32, 0}, Case{512, 256, 16, 128},
+                          Case{4096, 2048, 128, 1024}})
+    {
+        const std::vector<double> h = randomSignal(c.nDesign, 61);
+        const std::vector<double> x = randomSignal(3 * c.nDesign + 100, 62);
+        CSizedFilter f(c.nDesign, c.nConvolved, c.nBlock, c.nOffset);
+        f.load(h);
+        const int nLatency = 2 * c.nBlock - 1;
+        double dMaxError = 0.0;
+        for (int t = 0; t < static_cast<int>(x.size()); ++t)
+        {
+            double ref = 0.0;
+            for (int n = 0; n < c.nConvolved && t - nLatency - n >= 0; ++n)
+                ref += h[c.nOffset + n] * x[t - nLatency - n];
+            dMaxError = std::max(dMaxError, std::fabs(f.step(x[t]) - ref));
+        }
+        EXPECT_LT(dMaxError, 1e-12) << c.nDesign << " " << c.nBlock << " " << c.nOffset;
+    }
+}
+
+// A left and a right stage paired give, bit for bit, what two independent stages give: while
+// their responses are equal (shared spectra), while they differ, and while each picks up a
+// new response at its own time; whatever the phase of the paired block work.
+TEST(CircuitFilterPairTest, PairedStagesEqualIndependentOnes)
+{
+    const std::vector<double> hA = randomSignal(kTaps, 71), hB = randomSignal(kTaps, 72);
+    const std::vector<double> xL = randomSignal(12 * kTaps, 73), xR = randomSignal(12 * kTaps, 74);
+    for (double dPhase : {0.0, 0.6})
+    {
+        CTestFilter left, right, pairedLeft, pairedRight;
+        ASSERT_TRUE(pairedLeft.pairWith(pairedRight));
+        pairedLeft.setSchedulePhase(dPhase);
+        for (CTestFilter* f : {&left, &right, &pairedLeft, &pairedRight})
+            f->load(hA);
+        for (int t = 0; t < static_cast<int>(xL.size()); ++t)
+        {
+            // Left takes B mid-block, right a little later; right goes back to A; both A.
+            const std::vector<double>* pLeftLoad = t == 2 * kTaps + 13 ? &hB
+                                                   : t == 9 * kTaps + 5 ? &hA : nullptr;
+            const std::vector<double>* pRightLoad = t == 2 * kTaps + 700 ? &hB
+                                                    : t == 5 * kTaps + 31 ? &hA : nullptr;
+            if (pLeftLoad)
+            {
+                left.load(*pLeftLoad);
+                pairedLeft.load(*pLeftLoad);
+            }
+            if (pRightLoad)
+            {
+                right.load(*pRightLoad);
+                pairedRight.load(*pRightLoad);
+            }
+            const double yL = pairedLeft.step(xL[t]);
+            const double yR = pairedRight.step(xR[t]);
+            ASSERT_EQ(yL, left.step(xL[t])) << t << " phase " << dPhase;
+            ASSERT_EQ(yR, right.step(xR[t])) << t << " phase " << dPhase;
+        }
+    }
+}
+
+TEST(CircuitFilterPairTest, RefusesStagesThatCannotStepTogether)
+{
+    CTestFilter a, b, c, d;
+    CSizedFilter small(256, 256, 16, 0);
+    EXPECT_FALSE(a.pairWith(a));
+    EXPECT_FALSE(a.pairWith(small));  // another size
+    d.step(0.5);
+    EXPECT_FALSE(a.pairWith(d));      // another position in the block
+    ASSERT_TRUE(a.pairWith(b));
+    EXPECT_FALSE(a.pairWith(c));      // paired already, either side
+    EXPECT_FALSE(c.pairWith(b));
+    EXPECT_FALSE(b.pairWith(c));
+}
+
 TEST(CircuitFilterTest, NonFiniteInputPassesAndLeaves)
 {
     const std::vector<double> h = randomSignal(kTaps, 31);
@@ -250,6 +355,59 @@ TEST(CircuitFilterTest, UnsupportedSizesFallBackToTheStandardEngine)
 // The builds of the engine's loops chosen for this processor give exactly the baseline's
 // results: the partition sum (first and further partitions) and the transform stages of
 // every span, for the engine's block size and a small one.
+// The 64-sample block's transform kernels: every build gives the baseline's results, and
+// the packed forward transform of a block is the 128-point spectrum of its samples.
+TEST(SpectralKernelsTest, BlockTransformMatchesTheDefinitionInEveryBuild)
+{
+    const TSpectralKernels& base = TSpectralKernels::baseline();
+    const TSpectralKernels& fast = TSpectralKernels::selected();
+    std::vector<double> tw(128);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+        {
+            tw[8 * r + c] = std::cos(2 * M_PI * r * c / 64);
+            tw[64 + 8 * r + c] = -std::sin(2 * M_PI * r * c / 64);
+        }
+    std::vector<double> w(130);
+    for (int k = 0; k <= 64; ++k)
+    {
+        w[k] = std::cos(2 * M_PI * k / 128);
+        w[65 + k] = -std::sin(2 * M_PI * k / 128);
+    }
+    const std::vector<double> x = randomSignal(64, 81);
+    std::vector<std::vector<double>> spectra;
+    for (const TSpectralKernels* k : {&base, &fast})
+    {
+        std::vector<double> re(64), im(64), spectrum(128);
+        k->packBlock64(x.data(), re.data(), im.data());
+        k->transformRows64(re.data(), im.data(), tw.data(), tw.data() + 64);
+        k->transformColumns64(re.data(), im.data());
+        for (int nPart = 0; nPart < 4; ++nPart)
+            k->splitForward64(re.data(), im.data(), spectrum.data(), spectrum.data() + 64,
+                              w.data(), w.data() + 65, 1.0, nPart);
+        // The inverse split of the spectrum, then the inverse transform (real and imaginary
+        // parts swapped), gives back 64 times the sample pairs (bins 1..63 only: bin 0 and 32
+        // are the caller's).
+        std::vector<double> zr(64), zi(64);
+        for (int nPart = 0; nPart < 4; ++nPart)
+            k->splitInverse64(spectrum.data(), spectrum.data() + 64, zr.data(), zi.data(),
+                              w.data(), w.data() + 65, nPart);
+        spectrum.insert(spectrum.end(), zr.begin() + 1, zr.end());
+        spectrum.insert(spectrum.end(), zi.begin() + 1, zi.end());
+        spectra.push_back(spectrum);
+    }
+    EXPECT_EQ(spectra[0], spectra[1]);
+    // X[k] = sum_n x[n] e^(-i 2 pi k n / 128) for the bins the split writes (1..31, 33..63).
+    for (int k : {1, 5, 31, 33, 47, 63})
+    {
+        std::complex<double> ref(0.0, 0.0);
+        for (int t = 0; t < 64; ++t)
+            ref += x[t] * std::polar(1.0, -2 * M_PI * k * t / 128);
+        EXPECT_NEAR(spectra[0][k], ref.real(), 1e-12) << k;
+        EXPECT_NEAR(spectra[0][64 + k], ref.imag(), 1e-12) << k;
+    }
+}
+
 TEST(SpectralKernelsTest, SelectedBuildMatchesBaselineBitForBit)
 {
     const TSpectralKernels& base = TSpectralKernels::baseline();
@@ -271,6 +429,47 @@ TEST(SpectralKernelsTest, SelectedBuildMatchesBaselineBitForBit)
                                            * std::complex<double>(v[4 * n + 1], v[5 * n + 1]);
             EXPECT_NEAR(a[1], (bFirst ? 0.0 : v[1]) + p.real(), 1e-15);
             EXPECT_NEAR(a[n + 1], (bFirst ? 0.0 : v[n + 1]) + p.imag(), 1e-15);
+        }
+        // Four input spectra, each meeting two response partitions, for one channel and for
+        // two with shared partitions, over all bins and over a part of them.
+        if (n >= 16)
+        {
+            const std::vector<double> w = randomSignal(24 * 2 * n, 52 + n);
+            const double* apX[4];
+            const double* apY[4];
+            const double* apH[4];
+            const double* apG[4];
+            for (int j = 0; j < 4; ++j)
+            {
+                apX[j] = &w[(0 + j) * 2 * n];
+                apY[j] = &w[(4 + j) * 2 * n];
+                apH[j] = &w[(8 + j) * 2 * n];
+                apG[j] = &w[(12 + j) * 2 * n];
+            }
+            for (bool bFirst : {true, false})
+                for (int nBegin : {0, n / 2})
+                {
+                    std::vector<double> a(w.begin() + 16 * 2 * n, w.end()), b = a;
+                    double* const apA[8] = {&a[0], &a[n], &a[2 * n], &a[3 * n],
+                                            &a[4 * n], &a[5 * n], &a[6 * n], &a[7 * n]};
+                    double* const apB[8] = {&b[0], &b[n], &b[2 * n], &b[3 * n],
+                                            &b[4 * n], &b[5 * n], &b[6 * n], &b[7 * n]};
+                    base.accumulateTwo(apA, apX, apH, apG, nBegin, n, n, bFirst);
+                    fast.accumulateTwo(apB, apX, apH, apG, nBegin, n, n, bFirst);
+                    EXPECT_EQ(a, b) << "two outputs " << n << " " << bFirst << " " << nBegin;
+                    std::vector<double> c(a.size()), d;
+                    std::copy(w.begin() + 16 * 2 * n, w.end(), c.begin());
+                    d = c;
+                    double* const apC[8] = {&c[0], &c[n], &c[2 * n], &c[3 * n],
+                                            &c[4 * n], &c[5 * n], &c[6 * n], &c[7 * n]};
+                    double* const apD[8] = {&d[0], &d[n], &d[2 * n], &d[3 * n],
+                                            &d[4 * n], &d[5 * n], &d[6 * n], &d[7 * n]};
+                    base.accumulateTwoPair(apC, apX, apY, apH, apG, nBegin, n, n, bFirst);
+                    fast.accumulateTwoPair(apD, apX, apY, apH, apG, nBegin, n, n, bFirst);
+                    EXPECT_EQ(c, d) << "pair " << n << " " << bFirst << " " << nBegin;
+                    // Each channel of the pair is what the one-channel sum gives.
+                    EXPECT_TRUE(std::equal(apA[0], apA[0] + 4 * n, apC[0]));
+                }
         }
         for (int nSpan = 2; nSpan <= n; nSpan *= 2)
         {
