@@ -31,6 +31,9 @@ public:
     CControlDescriptor& operator=(const CControlDescriptor& other);
     ~CControlDescriptor() = default;
 
+    // First, side by side: the two members every frame looks at (one cache line).
+    IParamUpdateQueue* m_pConnector = nullptr; // sample-accurate value source, not owned
+    bool m_bSmooth = false;             // smoothing enabled
     uint32_t m_uKind = 0;               // kKind... code
     uint32_t m_uId = 0;                 // control ID passed to controlChanged
     uint32_t m_uMeterMode = 2;          // meter detector mode, passed to a meter view
@@ -48,7 +51,6 @@ public:
     double m_dState = 0.0;              // filter state
     double m_dLast = 0.0;               // last output
     float m_fSmoothMsec = 100.0f;       // smoothing time, ms
-    bool m_bSmooth = false;             // smoothing enabled
     float m_fStickValue = 0.0f;         // joystick axis value, -1..+1 (joystick descriptors only)
     bool m_bStickRotated = false;       // joystick orientation (joystick descriptors only)
     int* m_pInt = nullptr;              // bound variable for kValueInt
@@ -71,7 +73,6 @@ public:
     uint32_t m_uMidiChannel = 0;        // MIDI channel
     int32_t m_nPrecision = 0;           // decimal places the host shows
     double m_dPresets[kPresetSlots] = {}; // value per preset slot, plain units
-    IParamUpdateQueue* m_pConnector = nullptr; // sample-accurate value source, not owned
 
 private:
     // Owned storage of the four texts; a stored descriptor's text pointers point here. A builder
