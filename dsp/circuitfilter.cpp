@@ -327,13 +327,17 @@ void CCircuitFilter::buildSchedule()
     }
 
     // Spread the pieces over the B samples in order, each on the sample where the middle of
-    // its share of the block's cost falls, shifted by the phase (a fraction of one sample's
-    // share), so that stages stepped together can keep their heaviest pieces apart.
+    // its share of the block's cost falls, shifted by the phase (a fraction of the largest
+    // piece), so that stages stepped together can keep their heaviest pieces apart.
     long long nTotal = 0;
+    int nLargest = 0;
     for (int i = 0; i < n; ++i)
+    {
         nTotal += pList[i].nCost;
+        nLargest = std::max(nLargest, pList[i].nCost);
+    }
     std::unique_ptr<int[]> pSample(new int[n]);
-    double dCumulative = m_dSchedulePhase * static_cast<double>(nTotal) / B;
+    double dCumulative = m_dSchedulePhase * nLargest;
     for (int i = 0; i < n; ++i)
     {
         const double dMiddle = dCumulative + 0.5 * pList[i].nCost;

@@ -111,8 +111,8 @@ public:
     // size or position, or that are paired already. Set-up thread, before processing.
     bool pairWith(CCircuitFilter& rSecond);
 
-    // Where in the block this stage's block work falls: an offset in [0, 1) of one sample's
-    // share of it. Stages stepped together at different phases keep their heaviest pieces
+    // Where in the block this stage's block work falls: an offset in [0, 1) of its largest
+    // piece of work. Stages stepped together at different phases keep their heaviest pieces
     // on different samples; the output does not depend on it. Set-up thread.
     void setSchedulePhase(double dPhase);
 

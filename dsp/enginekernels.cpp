@@ -98,17 +98,17 @@ KORVESSA_INLINE void accumulateTwoBody(
     const double* __restrict x3, const double* __restrict h0, const double* __restrict h1,
     const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
     const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
-    int nBegin, int nEnd, int n, bool bFirstNext)
+    int nCount, int n, bool bBinZero, bool bFirstNext)
 {
     const double* ppX[4] = {x0, x1, x2, x3};
     const double* ppH[4] = {h0, h1, h2, h3};
     const double* ppG[4] = {g0, g1, g2, g3};
     double adBinZero[4];
-    if (nBegin == 0)
+    if (bBinZero)
         twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
                         bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZero);
 #define KORVESSA_TWO_LOOP(NEXT_START_RE, NEXT_START_IM)                                         \
-    for (int k = nBegin; k < nEnd; ++k)                                                         \
+    for (int k = 0; k < nCount; ++k)                                                            \
     {                                                                                           \
         double re = ar[k], im = ai[k];                                                          \
         double sr = NEXT_START_RE KORVESSA_PRODUCT_RE(x0, g0, k, n);                            \
@@ -132,7 +132,7 @@ KORVESSA_INLINE void accumulateTwoBody(
         KORVESSA_TWO_LOOP(nr[k] +, ni[k] +)
     }
 #undef KORVESSA_TWO_LOOP
-    if (nBegin == 0)
+    if (bBinZero)
     {
         ar[0] = adBinZero[0];
         ai[0] = adBinZero[1];
@@ -149,14 +149,14 @@ KORVESSA_INLINE void accumulateTwoPairBody(
     const double* __restrict y2, const double* __restrict y3, const double* __restrict h0,
     const double* __restrict h1, const double* __restrict h2, const double* __restrict h3,
     const double* __restrict g0, const double* __restrict g1, const double* __restrict g2,
-    const double* __restrict g3, int nBegin, int nEnd, int n, bool bFirstNext)
+    const double* __restrict g3, int nCount, int n, bool bBinZero, bool bFirstNext)
 {
     const double* ppX[4] = {x0, x1, x2, x3};
     const double* ppY[4] = {y0, y1, y2, y3};
     const double* ppH[4] = {h0, h1, h2, h3};
     const double* ppG[4] = {g0, g1, g2, g3};
     double adBinZeroA[4], adBinZeroB[4];
-    if (nBegin == 0)
+    if (bBinZero)
     {
         twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
                         bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZeroA);
@@ -164,7 +164,7 @@ KORVESSA_INLINE void accumulateTwoPairBody(
                         bFirstNext ? 0.0 : mi[0], bFirstNext, adBinZeroB);
     }
 #define KORVESSA_TWO_PAIR_LOOP(NR, NI, MR, MI)                                                  \
-    for (int k = nBegin; k < nEnd; ++k)                                                         \
+    for (int k = 0; k < nCount; ++k)                                                            \
     {                                                                                           \
         double re = ar[k], im = ai[k], se = br[k], sm = bi[k];                                  \
         double tr = NR KORVESSA_PRODUCT_RE(x0, g0, k, n);                                       \
@@ -199,7 +199,7 @@ KORVESSA_INLINE void accumulateTwoPairBody(
         KORVESSA_TWO_PAIR_LOOP(nr[k] +, ni[k] +, mr[k] +, mi[k] +)
     }
 #undef KORVESSA_TWO_PAIR_LOOP
-    if (nBegin == 0)
+    if (bBinZero)
     {
         ar[0] = adBinZeroA[0];
         ai[0] = adBinZeroA[1];
@@ -483,26 +483,38 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
                                     const double* const* h, const double* const* g, int nBegin, \
                                     int nEnd, int n, bool bFirstNext)                           \
     {                                                                                           \
-        if (n == 64)                                                                            \
-            accumulateTwoBody(a[0], a[1], a[2], a[3], x[0], x[1], x[2], x[3], h[0], h[1], h[2], \
-                              h[3], g[0], g[1], g[2], g[3], nBegin, nEnd, 64, bFirstNext);      \
+        const int b = nBegin;                                                                   \
+        const bool bZero = nBegin == 0;                                                         \
+        if (n == 64 && nEnd - nBegin == 16) /* the engine's parts: constant counts */           \
+            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b,       \
+                              x[2] + b, x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b,       \
+                              g[0] + b, g[1] + b, g[2] + b, g[3] + b, 16, 64, bZero,            \
+                              bFirstNext);                                                      \
         else                                                                                    \
-            accumulateTwoBody(a[0], a[1], a[2], a[3], x[0], x[1], x[2], x[3], h[0], h[1], h[2], \
-                              h[3], g[0], g[1], g[2], g[3], nBegin, nEnd, n, bFirstNext);       \
+            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b,       \
+                              x[2] + b, x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b,       \
+                              g[0] + b, g[1] + b, g[2] + b, g[3] + b, nEnd - nBegin, n, bZero,  \
+                              bFirstNext);                                                      \
     }                                                                                           \
     TARGET void accumulateTwoPair##NAME(double* const* a, const double* const* x,              \
                                         const double* const* y, const double* const* h,         \
                                         const double* const* g, int nBegin, int nEnd, int n,    \
                                         bool bFirstNext)                                        \
     {                                                                                           \
-        if (n == 64)                                                                            \
-            accumulateTwoPairBody(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], x[0], x[1],   \
-                                  x[2], x[3], y[0], y[1], y[2], y[3], h[0], h[1], h[2], h[3],   \
-                                  g[0], g[1], g[2], g[3], nBegin, nEnd, 64, bFirstNext);        \
+        const int b = nBegin;                                                                   \
+        const bool bZero = nBegin == 0;                                                         \
+        if (n == 64 && nEnd - nBegin == 16)                                                     \
+            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b,   \
+                                  a[6] + b, a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b,   \
+                                  y[0] + b, y[1] + b, y[2] + b, y[3] + b, h[0] + b, h[1] + b,   \
+                                  h[2] + b, h[3] + b, g[0] + b, g[1] + b, g[2] + b, g[3] + b,   \
+                                  16, 64, bZero, bFirstNext);                                   \
         else                                                                                    \
-            accumulateTwoPairBody(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], x[0], x[1],   \
-                                  x[2], x[3], y[0], y[1], y[2], y[3], h[0], h[1], h[2], h[3],   \
-                                  g[0], g[1], g[2], g[3], nBegin, nEnd, n, bFirstNext);         \
+            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b,   \
+                                  a[6] + b, a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b,   \
+                                  y[0] + b, y[1] + b, y[2] + b, y[3] + b, h[0] + b, h[1] + b,   \
+                                  h[2] + b, h[3] + b, g[0] + b, g[1] + b, g[2] + b, g[3] + b,   \
+                                  nEnd - nBegin, n, bZero, bFirstNext);                         \
     }                                                                                           \
     TARGET void packBlock64##NAME(const double* x, double* re, double* im)                      \
     {                                                                                           \
