@@ -6,6 +6,7 @@
 //        d.process(x); y = d.getOutput();
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 class CFeedbackDelay
@@ -41,3 +42,26 @@ private:
     int m_nDelay;                         // samples
     double m_dOutput;                     // last result
 };
+
+// Inline: it runs twice per frame inside the chain.
+inline void CFeedbackDelay::process(double x)
+{
+    const double d = m_nDelay == 0 ? x : m_pBuffer[m_nReadIndex];
+
+    // A non-finite delayed sample is heard once, not fed back: even 0 * NaN is NaN, so without
+    // this a single bad sample would circulate through the buffer for good.
+    double dFeedback = m_dFeedback * d;
+    if (!std::isfinite(dFeedback))
+        dFeedback = 0.0;
+    m_pBuffer[m_nWriteIndex] = dFeedback + x;
+
+    if (++m_nWriteIndex >= m_nBufferLength)
+        m_nWriteIndex = 0;
+    if (++m_nReadIndex >= m_nBufferLength)
+        m_nReadIndex = 0;
+
+    // A mix weight of exactly 0 drops its path, so a pure delay does not leak a non-finite
+    // input straight through (0 * NaN would).
+    const double dDry = 1 - m_dWet;
+    m_dOutput = (dDry != 0.0 ? dDry * x : 0.0) + (m_dWet != 0.0 ? m_dWet * d : 0.0);
+}

@@ -33,13 +33,3 @@ void CNoiseGate::setParameters(double dAttackMs, double dReleaseMs, double dSamp
     m_dThreshold = std::pow(10.0, dThresholdDb / 20);
 }
 
-double CNoiseGate::process(double x)
-{
-    m_dTarget = std::fabs(x) > m_dThreshold ? 1.0 : 0.0;
-    if (m_dGain > m_dTarget)
-        m_dGain = (m_dGain - m_dTarget) * m_dCloseCoeff + m_dTarget;
-    else
-        m_dGain = (m_dGain - m_dTarget) * m_dOpenCoeff + m_dTarget;
-    m_dOutput = x * m_dGain;
-    return m_dGain;
-}

@@ -6,6 +6,8 @@
 //        g.process(x); y = g.getOutput();
 #pragma once
 
+#include <cmath>
+
 class CNoiseGate
 {
 public:
@@ -33,3 +35,15 @@ private:
     double m_dGain;        // current gain, 0..1
     double m_dOutput;      // last gated sample
 };
+
+// Inline: it runs twice per frame inside the chain.
+inline double CNoiseGate::process(double x)
+{
+    m_dTarget = std::fabs(x) > m_dThreshold ? 1.0 : 0.0;
+    if (m_dGain > m_dTarget)
+        m_dGain = (m_dGain - m_dTarget) * m_dCloseCoeff + m_dTarget;
+    else
+        m_dGain = (m_dGain - m_dTarget) * m_dOpenCoeff + m_dTarget;
+    m_dOutput = x * m_dGain;
+    return m_dGain;
+}

@@ -43,22 +43,3 @@ void CWaveShaper::selectCurve(int)
     m_pCurve = kCurve;
 }
 
-void CWaveShaper::process(double x)
-{
-    if (!std::isfinite(x))
-        x = 0.0;
-    const double* c = m_pCurve;
-    // The segment index is trunc(x*50 + 50). The range tests come first so that no value
-    // outside int's range (huge inputs) is ever converted: t <= -1 truncates below 0 and
-    // t >= 100 truncates above 99.
-    const double t = x * 50 + 50;
-    if (t <= -1.0)
-        m_dOutput = (c[1] - c[0]) / 0.02 * (x + 1) + c[0];
-    else if (t >= 100.0)
-        m_dOutput = (c[100] - c[99]) / 0.02 * (x - 1) + c[100];
-    else
-    {
-        const int j = static_cast<int>(t);
-        m_dOutput = (x + 1 - j * 0.02) * ((c[j + 1] - c[j]) * 50) + c[j];
-    }
-}
