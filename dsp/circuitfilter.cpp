@@ -968,10 +968,13 @@ void CCircuitFilter::designCircuit(double b3, double b2, double b1, double b0, d
     const int N = m_nDesignLength;
     Complex* S = m_pDesignSpectrum.get();
     const double dStep = (nSampleRate * 0.5 / (N * 0.5)) * 6.283185307179586;
+    // Bins 1..N/2-1 in the vector kernel, into the design's work area, then into the
+    // spectrum with their mirrors.
+    const double adCoefficients[8] = {b3, b2, b1, b0, a3, a2, a1, a0};
+    m_kernels.evaluateCircuit(m_pDesignRe, m_pDesignIm, N / 2 - 1, dStep, adCoefficients, 0.0004);
     for (int k = 1; k < N / 2; ++k)
     {
-        const Complex H = circuitResponse(dStep * k, b3, b2, b1, b0, a3, a2, a1, a0);
-        const double sr = H.real() * 0.0004, si = H.imag() * 0.0004;
+        const double sr = m_pDesignRe[k - 1], si = m_pDesignIm[k - 1];
         S[k] = Complex(sr, si);
         S[N - k] = Complex(sr, -si);
     }

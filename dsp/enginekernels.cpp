@@ -1,5 +1,6 @@
 #include "enginekernels.h"
 
+#include <cmath>
 #include <cstring>
 
 // The loops are written once, as plain element-wise code that the compiler vectorizes for
@@ -399,6 +400,34 @@ KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, doub
     }
 }
 
+// Smith's division in one form for both of its cases: with (p, q) = (dr, di) when |dr| >= |di|
+// and (di, dr) otherwise, and (u, v) the numerator's parts in the same order, r = q / p,
+// t = 1 / (p + q r), H = ((u + v r) t, +-(v - u r) t). Each case computes exactly what its
+// own branch would, so every build gives the scalar results.
+KORVESSA_INLINE void evaluateCircuitBody(double* __restrict pRe, double* __restrict pIm,
+                                         int nCount, double dStep, const double* c,
+                                         double dFactor)
+{
+    const double b3 = c[0], b2 = c[1], b1 = c[2], b0 = c[3];
+    const double a3 = c[4], a2 = c[5], a1 = c[6], a0 = c[7];
+    for (int j = 0; j < nCount; ++j)
+    {
+        const double w = dStep * (j + 1);
+        const double w2 = w * w;
+        const double w3 = w2 * w;
+        const double nr = b0 - b2 * w2, ni = b1 * w - b3 * w3;
+        const double dr = a0 - a2 * w2, di = a1 * w - a3 * w3;
+        const bool bReal = std::fabs(dr) >= std::fabs(di);
+        const double p = bReal ? dr : di, q = bReal ? di : dr;
+        const double u = bReal ? nr : ni, v = bReal ? ni : nr;
+        const double r = q / p;
+        const double t = 1.0 / (p + q * r);
+        const double im = (v - u * r) * t;
+        pRe[j] = (u + v * r) * t * dFactor;
+        pIm[j] = (bReal ? im : -im) * dFactor;
+    }
+}
+
 KORVESSA_INLINE void frequencyStageBody(double* __restrict re, double* __restrict im,
                                         const double* __restrict wr,
                                         const double* __restrict wi, int nCount, int nSpan)
@@ -539,6 +568,11 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     {                                                                                           \
         splitInverse64Body(ar, ai, zr, zi, wr, wi, nPart);                                      \
     }                                                                                           \
+    TARGET void evaluateCircuit##NAME(double* re, double* im, int nCount, double dStep,        \
+                                      const double* c, double dFactor)                          \
+    {                                                                                           \
+        evaluateCircuitBody(re, im, nCount, dStep, c, dFactor);                                 \
+    }                                                                                           \
     TARGET void frequencyStage##NAME(double* re, double* im, const double* wr, const double* wi, \
                                      int nCount, int nSpan)                                     \
     {                                                                                           \
@@ -563,7 +597,8 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
                                       accumulateTwoPair##NAME, frequencyStage##NAME,            \
                                       timeStage##NAME, packBlock64##NAME,                       \
                                       transformRows64##NAME, transformColumns64##NAME,          \
-                                      splitForward64##NAME, splitInverse64##NAME};
+                                      splitForward64##NAME, splitInverse64##NAME,               \
+                                      evaluateCircuit##NAME};
 
 KORVESSA_KERNELS(Baseline, )
 

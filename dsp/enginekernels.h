@@ -60,6 +60,13 @@ struct TSpectralKernels
     void (*splitInverse64)(const double* pARe, const double* pAIm, double* pZRe, double* pZIm,
                            const double* pWRe, const double* pWIm, int nPart);
 
+    // A circuit's response times dFactor at the bins of a design: for k = 1..nCount,
+    // w = dStep k and H(i w) = (b3 s^3 + b2 s^2 + b1 s + b0) / (a3 s^3 + ... + a0) with
+    // pCoefficients = (b3, b2, b1, b0, a3, a2, a1, a0), divided by Smith's method; the real
+    // and imaginary parts go to pRe[k - 1] and pIm[k - 1].
+    void (*evaluateCircuit)(double* pRe, double* pIm, int nCount, double dStep,
+                            const double* pCoefficients, double dFactor);
+
     // The baseline build and the one chosen for this processor.
     static const TSpectralKernels& baseline();
     static const TSpectralKernels& selected();

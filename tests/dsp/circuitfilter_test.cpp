@@ -397,6 +397,27 @@ TEST(SpectralKernelsTest, BlockTransformMatchesTheDefinitionInEveryBuild)
         spectra.push_back(spectrum);
     }
     EXPECT_EQ(spectra[0], spectra[1]);
+    // A circuit's response at the design's bins, both branches of the division taken (the
+    // denominator's real part dominates at low frequencies, its imaginary part higher up).
+    const double adCircuit[8] = {1e-12, 2e-8, 3e-4, 1.0, 1e-13, 4e-9, 2e-4, 1.0};
+    std::vector<std::vector<double>> responses;
+    for (const TSpectralKernels* k : {&base, &fast})
+    {
+        std::vector<double> re(1023), im(1023);
+        k->evaluateCircuit(re.data(), im.data(), 1023, 2 * M_PI * 44100 / 2048, adCircuit, 0.0004);
+        re.insert(re.end(), im.begin(), im.end());
+        responses.push_back(re);
+    }
+    EXPECT_EQ(responses[0], responses[1]);
+    CTestFilter f;
+    for (int k : {1, 40, 700, 1023})
+    {
+        const std::complex<double> h =
+            f.evaluateResponse(k, adCircuit[0], adCircuit[1], adCircuit[2], adCircuit[3],
+                               adCircuit[4], adCircuit[5], adCircuit[6], adCircuit[7], 44100);
+        EXPECT_EQ(responses[0][k - 1], h.real() * 0.0004) << k;
+        EXPECT_EQ(responses[0][1023 + k - 1], h.imag() * 0.0004) << k;
+    }
     // X[k] = sum_n x[n] e^(-i 2 pi k n / 128) for the bins the split writes (1..31, 33..63).
     for (int k : {1, 5, 31, 33, 47, 63})
     {
