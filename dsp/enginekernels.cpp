@@ -252,22 +252,17 @@ KORVESSA_INLINE void dft8(V8* r, V8* i)
     const V8 q0r = s0r - s2r, q0i = s0i - s2i, q1r = s1i - s3i, q1i = s3r - s1r;
     const V8 u0r = d0r + d2r, u0i = d0i + d2i, u1r = d1r + d3r, u1i = d1i + d3i;
     const V8 v0r = d0r - d2r, v0i = d0i - d2i, v1r = d1i - d3i, v1i = d3r - d1r;
-    r[0] = p0r + p1r;
-    i[0] = p0i + p1i;
-    r[4] = p0r - p1r;
-    i[4] = p0i - p1i;
-    r[2] = q0r + q1r;
-    i[2] = q0i + q1i;
-    r[6] = q0r - q1r;
-    i[6] = q0i - q1i;
-    r[1] = u0r + u1r;
-    i[1] = u0i + u1i;
-    r[5] = u0r - u1r;
-    i[5] = u0i - u1i;
-    r[3] = v0r + v1r;
-    i[3] = v0i + v1i;
-    r[7] = v0r - v1r;
-    i[7] = v0i - v1i;
+    // The last butterflies, into outputs k and k + 4.
+    const auto butterfly = [r, i](int k, V8 ar, V8 ai, V8 br, V8 bi) {
+        r[k] = ar + br;
+        i[k] = ai + bi;
+        r[k + 4] = ar - br;
+        i[k + 4] = ai - bi;
+    };
+    butterfly(0, p0r, p0i, p1r, p1i);
+    butterfly(2, q0r, q0i, q1r, q1i);
+    butterfly(1, u0r, u0i, u1r, u1i);
+    butterfly(3, v0r, v0i, v1r, v1i);
 }
 
 // Transposes 8 rows of 8 in place.

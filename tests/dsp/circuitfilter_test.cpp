@@ -18,28 +18,7 @@ const int kTaps = 2048;
 const int kBlock = 64;
 const int kLatency = 127;
 
-// Engine with a response loaded directly, as a stage's design would leave it.
-class CTestFilter : public CCircuitFilter
-{
-public:
-    CTestFilter() : CCircuitFilter(44100, kTaps, kTaps, kBlock, 0)
-    {
-        setDecayWindow(0.0, 44100);
-        setGain(1.0);
-    }
-    void load(const std::vector<double>& taps)
-    {
-        std::copy(taps.begin(), taps.end(), designedResponseData());
-        applyResponse();
-    }
-    double step(double x)
-    {
-        processSample(x);
-        return getOutput();
-    }
-};
-
-// An engine of any size with a response loaded directly.
+// An engine of any size with a response loaded directly, as a stage's design would leave it.
 class CSizedFilter : public CCircuitFilter
 {
 public:
@@ -59,6 +38,13 @@ public:
         processSample(x);
         return getOutput();
     }
+};
+
+// The pedal's engine: 2048 taps in 64-sample blocks.
+class CTestFilter : public CSizedFilter
+{
+public:
+    CTestFilter() : CSizedFilter(kTaps, kTaps, kBlock, 0) {}
 };
 
 // y(t) = sum_n h[n] x(t - 127 - n)
