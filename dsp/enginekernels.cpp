@@ -215,7 +215,6 @@ KORVESSA_INLINE void accumulateTwoPairBody(
 
 // Eight doubles, as one value for the compiler to map onto the registers of each build.
 typedef double V8 __attribute__((vector_size(64)));
-typedef long long I8 __attribute__((vector_size(64)));
 
 KORVESSA_INLINE V8 load8(const double* p)
 {
@@ -268,37 +267,33 @@ KORVESSA_INLINE void dft8(V8* r, V8* i)
 // Transposes 8 rows of 8 in place.
 KORVESSA_INLINE void transpose8(V8* m)
 {
-    const I8 kLo1 = {0, 8, 2, 10, 4, 12, 6, 14}, kHi1 = {1, 9, 3, 11, 5, 13, 7, 15};
-    const I8 kLo2 = {0, 1, 8, 9, 4, 5, 12, 13}, kHi2 = {2, 3, 10, 11, 6, 7, 14, 15};
-    const I8 kLo4 = {0, 1, 2, 3, 8, 9, 10, 11}, kHi4 = {4, 5, 6, 7, 12, 13, 14, 15};
     V8 a[8], b[8];
     for (int j = 0; j < 8; j += 2)
     {
-        a[j] = __builtin_shuffle(m[j], m[j + 1], kLo1);
-        a[j + 1] = __builtin_shuffle(m[j], m[j + 1], kHi1);
+        a[j] = __builtin_shufflevector(m[j], m[j + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[j + 1] = __builtin_shufflevector(m[j], m[j + 1], 1, 9, 3, 11, 5, 13, 7, 15);
     }
     for (int j = 0; j < 8; j += 4)
     {
-        b[j] = __builtin_shuffle(a[j], a[j + 2], kLo2);
-        b[j + 1] = __builtin_shuffle(a[j + 1], a[j + 3], kLo2);
-        b[j + 2] = __builtin_shuffle(a[j], a[j + 2], kHi2);
-        b[j + 3] = __builtin_shuffle(a[j + 1], a[j + 3], kHi2);
+        b[j] = __builtin_shufflevector(a[j], a[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        b[j + 1] = __builtin_shufflevector(a[j + 1], a[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        b[j + 2] = __builtin_shufflevector(a[j], a[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        b[j + 3] = __builtin_shufflevector(a[j + 1], a[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
     for (int j = 0; j < 4; ++j)
     {
-        m[j] = __builtin_shuffle(b[j], b[j + 4], kLo4);
-        m[j + 4] = __builtin_shuffle(b[j], b[j + 4], kHi4);
+        m[j] = __builtin_shufflevector(b[j], b[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        m[j + 4] = __builtin_shufflevector(b[j], b[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 
 KORVESSA_INLINE void packBlock64Body(const double* pBlock, double* pRe, double* pIm)
 {
-    const I8 kEven = {0, 2, 4, 6, 8, 10, 12, 14}, kOdd = {1, 3, 5, 7, 9, 11, 13, 15};
     for (int j = 0; j < 4; ++j)
     {
         const V8 a = load8(pBlock + 16 * j), b = load8(pBlock + 16 * j + 8);
-        store8(pRe + 8 * j, __builtin_shuffle(a, b, kEven));
-        store8(pIm + 8 * j, __builtin_shuffle(a, b, kOdd));
+        store8(pRe + 8 * j, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        store8(pIm + 8 * j, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
     }
     const V8 zero = {};
     for (int j = 4; j < 8; ++j)
@@ -346,8 +341,7 @@ KORVESSA_INLINE void transformColumns64Body(double* pRe, double* pIm)
 
 KORVESSA_INLINE V8 reversed(V8 v)
 {
-    const I8 kReverse = {7, 6, 5, 4, 3, 2, 1, 0};
-    return __builtin_shuffle(v, kReverse);
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
 // First bins of the vectors of the splits: bins 1..31 (forward, with their mirrors 33..63)
@@ -600,7 +594,11 @@ KORVESSA_KERNELS(Baseline, )
 #if defined(__GNUC__) && defined(__x86_64__)
 #define KORVESSA_HAVE_WIDE_KERNELS 1
 KORVESSA_KERNELS(Avx2, __attribute__((target("avx2"))))
+#if defined(__clang__)
+KORVESSA_KERNELS(Avx512, __attribute__((target("avx512f"))))
+#else
 KORVESSA_KERNELS(Avx512, __attribute__((target("avx512f,prefer-vector-width=512"))))
+#endif
 #endif
 
 struct TChoice
