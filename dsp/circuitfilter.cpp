@@ -6,17 +6,14 @@
 #include <cstring>
 #include <limits>
 
-
-namespace
-{
+namespace {
 bool isPowerOfTwo(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;
 }
-}
+} // namespace
 
-namespace
-{
+namespace {
 // Start of the first 64-byte boundary in p.
 double* alignToCacheLine(double* p)
 {
@@ -31,7 +28,7 @@ int cacheLines(int n)
 }
 
 const double kTwoPi = 6.283185307179586;
-}
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // CSpectralDelayLine
@@ -88,25 +85,22 @@ CSpectralDelayLine::Complex CSpectralDelayLine::accumulate(int nIndex, const Com
 // ---------------------------------------------------------------------------------------
 // CCircuitFilter
 
-CCircuitFilter::Config CCircuitFilter::checkedConfig(int nDesignLength, int nConvolvedLength,
-                                                     int nBlockSize, int nResponseOffset)
+CCircuitFilter::Config CCircuitFilter::checkedConfig(int nDesignLength, int nConvolvedLength, int nBlockSize,
+                                                     int nResponseOffset)
 {
-    const bool bValid = isPowerOfTwo(nDesignLength) && nDesignLength >= 4
-                        && isPowerOfTwo(nBlockSize) && nBlockSize >= 2
-                        && isPowerOfTwo(nConvolvedLength) && nConvolvedLength >= nBlockSize
-                        && nResponseOffset >= 0
-                        && static_cast<long long>(nResponseOffset) + nConvolvedLength
-                               <= nDesignLength;
+    const bool bValid = isPowerOfTwo(nDesignLength) && nDesignLength >= 4 && isPowerOfTwo(nBlockSize) &&
+                        nBlockSize >= 2 && isPowerOfTwo(nConvolvedLength) && nConvolvedLength >= nBlockSize &&
+                        nResponseOffset >= 0 &&
+                        static_cast<long long>(nResponseOffset) + nConvolvedLength <= nDesignLength;
     if (bValid)
         return Config{nDesignLength, nConvolvedLength, nBlockSize, nResponseOffset};
     return Config{2048, 2048, 64, 0};
 }
 
-CCircuitFilter::CCircuitFilter(int nSampleRate, int nDesignLength, int nConvolvedLength,
-                               int nBlockSize, int nResponseOffset)
+CCircuitFilter::CCircuitFilter(int nSampleRate, int nDesignLength, int nConvolvedLength, int nBlockSize,
+                               int nResponseOffset)
     : CCircuitFilter(checkedConfig(nDesignLength, nConvolvedLength, nBlockSize, nResponseOffset))
-{
-}
+{}
 
 CCircuitFilter::CCircuitFilter(const Config& c)
     : m_pCollectInput(nullptr)
@@ -146,8 +140,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
         m_pWorkingResponse[i].store(0.0, std::memory_order_relaxed);
     // No partition has been transformed yet: NaN never compares equal bit for bit to a tap
     // collected from a finite response.
-    std::fill_n(m_pTransformedTaps.get(), m_nDesignLength,
-                std::numeric_limits<double>::quiet_NaN());
+    std::fill_n(m_pTransformedTaps.get(), m_nDesignLength, std::numeric_limits<double>::quiet_NaN());
 
     const int nLine = cacheLines(B);
     m_pBuffers.reset(new double[15 * nLine + 8]());
@@ -171,7 +164,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pNextOutput = p + 6 * nLine;
     m_pNextSumRe = p + 7 * nLine;
     m_pNextSumIm = p + 8 * nLine;
-    m_pZeroSpectrum = p + 9 * nLine;  // 2B zeros, never written
+    m_pZeroSpectrum = p + 9 * nLine; // 2B zeros, never written
 
     // Twiddles and bit-reversed positions.
     m_pTwiddles.reset(new double[4 * B + 2 * (B + 1)]());
@@ -270,18 +263,15 @@ void CCircuitFilter::buildSchedule()
         TPiece piece;
         int nCost;
     };
-    int nStages = 0;  // stages of the B-point transform
+    int nStages = 0; // stages of the B-point transform
     while ((1 << nStages) < B)
         ++nStages;
     const int nGroup = twoOutputSums() ? 2 * TSpectralKernels::kGroup : 1;
     const int nChunks = twoOutputSums() ? kSumChunks : 1;
-    const int nMax = 2 * (2 * nStages + kSplitParts) + (P / nGroup) * nChunks + kSplitParts
-                     + 2 * nStages + 1;
+    const int nMax = 2 * (2 * nStages + kSplitParts) + (P / nGroup) * nChunks + kSplitParts + 2 * nStages + 1;
     std::unique_ptr<TCosted[]> pList(new TCosted[nMax]);
     int n = 0;
-    const auto add = [&](EPiece e, int nArg, int nCost) {
-        pList[n++] = TCosted{TPiece{e, nArg}, nCost};
-    };
+    const auto add = [&](EPiece e, int nArg, int nCost) { pList[n++] = TCosted{TPiece{e, nArg}, nCost}; };
     const auto addSums = [&](int nCost) {
         for (int m = 0; m < P; m += nGroup)
             for (int nChunk = 0; nChunk < nChunks; ++nChunk)
@@ -321,7 +311,7 @@ void CCircuitFilter::buildSchedule()
         addSums(4 * nGroup / nChunks);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
             add(kInverseSplit, nPart, 4);
-        for (int nSpan = 4; nSpan <= B; nSpan *= 2)  // span 2 is done by the split
+        for (int nSpan = 4; nSpan <= B; nSpan *= 2) // span 2 is done by the split
             addStage(kInverseStage, nSpan);
         add(kOverlapAdd, 0, 2);
     }
@@ -566,17 +556,15 @@ void CCircuitFilter::inverseSplit(int nBegin, int nEnd)
 
 bool CCircuitFilter::pairWith(CCircuitFilter& rSecond)
 {
-    const bool bSameSize = rSecond.m_nDesignLength == m_nDesignLength
-                           && rSecond.m_nPartitions == m_nPartitions
-                           && rSecond.m_nBlockSize == m_nBlockSize
-                           && rSecond.m_nResponseOffset == m_nResponseOffset;
-    const bool bSamePosition = rSecond.m_nBlockPos == m_nBlockPos
-                               && rSecond.m_nReadPos == m_nReadPos
-                               && rSecond.m_nCollecting == m_nCollecting
-                               && rSecond.m_nLastPartition == m_nLastPartition
-                               && rSecond.m_nInputSlot == m_nInputSlot;
-    const bool bFree = &rSecond != this && m_pFirst == nullptr && m_pSecond == nullptr
-                       && rSecond.m_pFirst == nullptr && rSecond.m_pSecond == nullptr;
+    const bool bSameSize = rSecond.m_nDesignLength == m_nDesignLength &&
+                           rSecond.m_nPartitions == m_nPartitions && rSecond.m_nBlockSize == m_nBlockSize &&
+                           rSecond.m_nResponseOffset == m_nResponseOffset;
+    const bool bSamePosition = rSecond.m_nBlockPos == m_nBlockPos && rSecond.m_nReadPos == m_nReadPos &&
+                               rSecond.m_nCollecting == m_nCollecting &&
+                               rSecond.m_nLastPartition == m_nLastPartition &&
+                               rSecond.m_nInputSlot == m_nInputSlot;
+    const bool bFree = &rSecond != this && m_pFirst == nullptr && m_pSecond == nullptr &&
+                       rSecond.m_pFirst == nullptr && rSecond.m_pSecond == nullptr;
     if (!bSameSize || !bSamePosition || !bFree)
         return false;
     m_pSecond = &rSecond;
@@ -634,8 +622,7 @@ void CCircuitFilter::takeResponsePartition()
 
 const double* CCircuitFilter::responseSpectrum(int m) const
 {
-    return m_pBorrowed[m] ? m_pFirst->m_delayLine.responsePartition(m)
-                          : m_delayLine.responsePartition(m);
+    return m_pBorrowed[m] ? m_pFirst->m_delayLine.responsePartition(m) : m_delayLine.responsePartition(m);
 }
 
 bool CCircuitFilter::twoOutputSums() const
@@ -666,12 +653,11 @@ void CCircuitFilter::sumGroup(int m, int nChunk)
     const double* apNext[TSpectralKernels::kGroup];
     groupSpectra(m, apX, apH, apNext);
     double* const apAcc[4] = {m_pSumRe, m_pSumIm, m_pNextSumRe, m_pNextSumIm};
-    m_kernels.accumulateTwo(apAcc, apX, apH, apNext, B * nChunk / kSumChunks,
-                            B * (nChunk + 1) / kSumChunks, B, m == 0);
+    m_kernels.accumulateTwo(apAcc, apX, apH, apNext, B * nChunk / kSumChunks, B * (nChunk + 1) / kSumChunks,
+                            B, m == 0);
 }
 
-void CCircuitFilter::groupSpectra(int m, const double** ppX, const double** ppH,
-                                  const double** ppNext) const
+void CCircuitFilter::groupSpectra(int m, const double** ppX, const double** ppH, const double** ppNext) const
 {
     const int nMask = m_nPartitions - 1;
     const int nCollecting = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
@@ -721,9 +707,8 @@ void CCircuitFilter::sumGroupPaired(int m, int nChunk)
     groupSpectra(m, apX, apH, apNext);
     for (int j = 0; j < nGroup; ++j)
         apY[j] = rSecond.m_delayLine.inputSlot((m_nInputSlot - m - 2 * j) & (m_nPartitions - 1));
-    double* const apAcc[8] = {m_pSumRe,         m_pSumIm,         m_pNextSumRe,
-                              m_pNextSumIm,     rSecond.m_pSumRe, rSecond.m_pSumIm,
-                              rSecond.m_pNextSumRe, rSecond.m_pNextSumIm};
+    double* const apAcc[8] = {m_pSumRe,         m_pSumIm,         m_pNextSumRe,         m_pNextSumIm,
+                              rSecond.m_pSumRe, rSecond.m_pSumIm, rSecond.m_pNextSumRe, rSecond.m_pNextSumIm};
     const int B = m_nBlockSize;
     m_kernels.accumulateTwoPair(apAcc, apX, apY, apH, apNext, B * nChunk / kSumChunks,
                                 B * (nChunk + 1) / kSumChunks, B, m == 0);
@@ -735,87 +720,77 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
     const int nPrevious = m_nCollecting ^ 1;
     switch (piece.eKind)
     {
-    case kInputFirstStage:
-        if (m_bStandardBlock)
-            m_kernels.packBlock64(m_apInput[nPrevious], m_pWorkRe, m_pWorkIm);
-        else
-            firstStage(m_apInput[nPrevious]);
-        break;
-    case kResponseFirstStage:
-        takeResponsePartition();
-        break;
-    case kInputStage:
-    case kResponseStage:
-    case kInverseStage:
-    {
-        if (piece.eKind == kResponseStage && !m_bResponseChanged)
-            break;
-        if (m_bStandardBlock)
-        {
-            // The inverse transform is the forward one with real and imaginary parts swapped.
-            double* pRe = piece.eKind == kInverseStage ? m_pWorkIm : m_pWorkRe;
-            double* pIm = piece.eKind == kInverseStage ? m_pWorkRe : m_pWorkIm;
-            if (piece.nArg == 0)
-                m_kernels.transformRows64(pRe, pIm, m_pRowTwiddles.get(),
-                                          m_pRowTwiddles.get() + 64);
+        case kInputFirstStage:
+            if (m_bStandardBlock)
+                m_kernels.packBlock64(m_apInput[nPrevious], m_pWorkRe, m_pWorkIm);
             else
-                m_kernels.transformColumns64(pRe, pIm);
+                firstStage(m_apInput[nPrevious]);
+            break;
+        case kResponseFirstStage: takeResponsePartition(); break;
+        case kInputStage:
+        case kResponseStage:
+        case kInverseStage:
+        {
+            if (piece.eKind == kResponseStage && !m_bResponseChanged)
+                break;
+            if (m_bStandardBlock)
+            {
+                // The inverse transform is the forward one with real and imaginary parts swapped.
+                double* pRe = piece.eKind == kInverseStage ? m_pWorkIm : m_pWorkRe;
+                double* pIm = piece.eKind == kInverseStage ? m_pWorkRe : m_pWorkIm;
+                if (piece.nArg == 0)
+                    m_kernels.transformRows64(pRe, pIm, m_pRowTwiddles.get(), m_pRowTwiddles.get() + 64);
+                else
+                    m_kernels.transformColumns64(pRe, pIm);
+                break;
+            }
+            // Span, and which half of the groups (0 for all of them).
+            const int nSpan = piece.nArg & 0xffff;
+            const int nHalf = piece.nArg >> 16;
+            const int nOffset = nHalf == 2 ? B / 2 : 0;
+            const int nCount = nHalf == 0 ? B : B / 2;
+            if (piece.eKind == kInverseStage)
+                m_kernels.timeStage(m_pWorkRe + nOffset, m_pWorkIm + nOffset, m_pInverseRe + nSpan / 2 - 1,
+                                    m_pInverseIm + nSpan / 2 - 1, nCount, nSpan);
+            else
+                m_kernels.frequencyStage(m_pWorkRe + nOffset, m_pWorkIm + nOffset,
+                                         m_pForwardRe + nSpan / 2 - 1, m_pForwardIm + nSpan / 2 - 1, nCount,
+                                         nSpan);
             break;
         }
-        // Span, and which half of the groups (0 for all of them).
-        const int nSpan = piece.nArg & 0xffff;
-        const int nHalf = piece.nArg >> 16;
-        const int nOffset = nHalf == 2 ? B / 2 : 0;
-        const int nCount = nHalf == 0 ? B : B / 2;
-        if (piece.eKind == kInverseStage)
-            m_kernels.timeStage(m_pWorkRe + nOffset, m_pWorkIm + nOffset,
-                                m_pInverseRe + nSpan / 2 - 1, m_pInverseIm + nSpan / 2 - 1,
-                                nCount, nSpan);
-        else
-            m_kernels.frequencyStage(m_pWorkRe + nOffset, m_pWorkIm + nOffset,
-                                     m_pForwardRe + nSpan / 2 - 1, m_pForwardIm + nSpan / 2 - 1,
-                                     nCount, nSpan);
-        break;
-    }
-    case kInputSplit:
-        splitPart(m_delayLine.inputSlot(m_nInputSlot), 1.0, piece.nArg);
-        break;
-    case kResponseSplit:
-        // The inverse transform's 1/F is carried by the response spectra (a power of two, so
-        // the factor itself rounds nothing).
-        if (m_bResponseChanged)
-            splitPart(m_delayLine.responsePartition(m_nLastPartition), 1.0 / m_nFftSize,
-                      piece.nArg);
-        break;
-    case kPartitionSum:
-        sumGroup(piece.nArg >> 8, piece.nArg & 0xff);
-        break;
-    case kInverseSplit:
-        if (m_bStandardBlock)
-            inverseSplitPart(piece.nArg);
-        else
-            inverseSplit(B / 2 * piece.nArg / kSplitParts,
-                         B / 2 * (piece.nArg + 1) / kSplitParts);
-        break;
-    case kOverlapAdd:
-    {
-        // Time samples 2n and 2n+1 are the real and imaginary parts of z[n]; the first B
-        // overlap the previous block's tail, the last B are the next tail.
-        const double* re = m_pWorkRe;
-        const double* im = m_pWorkIm;
-        const int h = B / 2;
-        for (int n = 0; n < h; ++n)
+        case kInputSplit: splitPart(m_delayLine.inputSlot(m_nInputSlot), 1.0, piece.nArg); break;
+        case kResponseSplit:
+            // The inverse transform's 1/F is carried by the response spectra (a power of two, so
+            // the factor itself rounds nothing).
+            if (m_bResponseChanged)
+                splitPart(m_delayLine.responsePartition(m_nLastPartition), 1.0 / m_nFftSize, piece.nArg);
+            break;
+        case kPartitionSum: sumGroup(piece.nArg >> 8, piece.nArg & 0xff); break;
+        case kInverseSplit:
+            if (m_bStandardBlock)
+                inverseSplitPart(piece.nArg);
+            else
+                inverseSplit(B / 2 * piece.nArg / kSplitParts, B / 2 * (piece.nArg + 1) / kSplitParts);
+            break;
+        case kOverlapAdd:
         {
-            m_pNextOutput[2 * n] = re[n] + m_pTail[2 * n];
-            m_pNextOutput[2 * n + 1] = im[n] + m_pTail[2 * n + 1];
+            // Time samples 2n and 2n+1 are the real and imaginary parts of z[n]; the first B
+            // overlap the previous block's tail, the last B are the next tail.
+            const double* re = m_pWorkRe;
+            const double* im = m_pWorkIm;
+            const int h = B / 2;
+            for (int n = 0; n < h; ++n)
+            {
+                m_pNextOutput[2 * n] = re[n] + m_pTail[2 * n];
+                m_pNextOutput[2 * n + 1] = im[n] + m_pTail[2 * n + 1];
+            }
+            for (int n = 0; n < h; ++n)
+            {
+                m_pTail[2 * n] = re[h + n];
+                m_pTail[2 * n + 1] = im[h + n];
+            }
+            break;
         }
-        for (int n = 0; n < h; ++n)
-        {
-            m_pTail[2 * n] = re[h + n];
-            m_pTail[2 * n + 1] = im[h + n];
-        }
-        break;
-    }
     }
 }
 
@@ -844,14 +819,12 @@ void CCircuitFilter::applyResponse()
                                     std::memory_order_relaxed);
 }
 
-namespace
-{
+namespace {
 // H(i w) of (b3 s^3 + b2 s^2 + b1 s + b0) / (a3 s^3 + a2 s^2 + a1 s + a0) in real arithmetic:
 // with s = i w, s^2 = -w^2 and s^3 = -i w^3, so each polynomial is (c0 - c2 w^2) + i (c1 w -
 // c3 w^3); the quotient by Smith's method, which neither overflows nor underflows on the way.
-inline CCircuitFilter::Complex circuitResponse(double w, double b3, double b2, double b1,
-                                               double b0, double a3, double a2, double a1,
-                                               double a0)
+inline CCircuitFilter::Complex circuitResponse(double w, double b3, double b2, double b1, double b0,
+                                               double a3, double a2, double a1, double a0)
 {
     const double w2 = w * w;
     const double w3 = w2 * w;
@@ -867,19 +840,18 @@ inline CCircuitFilter::Complex circuitResponse(double w, double b3, double b2, d
     const double t = 1.0 / (dr * r + di);
     return CCircuitFilter::Complex((nr * r + ni) * t, (ni * r - nr) * t);
 }
-}
+} // namespace
 
-CCircuitFilter::Complex CCircuitFilter::evaluateResponse(int k, double b3, double b2, double b1,
-                                                         double b0, double a3, double a2,
-                                                         double a1, double a0,
+CCircuitFilter::Complex CCircuitFilter::evaluateResponse(int k, double b3, double b2, double b1, double b0,
+                                                         double a3, double a2, double a1, double a0,
                                                          int nSampleRate) const
 {
     const double dOmega = (nSampleRate * 0.5 / (m_nDesignLength * 0.5)) * 6.283185307179586 * k;
     return circuitResponse(dOmega, b3, b2, b1, b0, a3, a2, a1, a0);
 }
 
-void CCircuitFilter::evaluateBin(int k, double b3, double b2, double b1, double b0, double a3,
-                                 double a2, double a1, double a0, int N, int nSampleRate)
+void CCircuitFilter::evaluateBin(int k, double b3, double b2, double b1, double b0, double a3, double a2,
+                                 double a1, double a0, int N, int nSampleRate)
 {
     if (N != m_nDesignLength || k < 0 || k >= N / 2)
         return;
@@ -894,8 +866,7 @@ void CCircuitFilter::evaluateBin(int k, double b3, double b2, double b1, double 
     else
     {
         const Complex cDc = evaluateResponse(0, b3, b2, b1, b0, a3, a2, a1, a0, nSampleRate);
-        const Complex cNyquist =
-            evaluateResponse(N / 2, b3, b2, b1, b0, a3, a2, a1, a0, nSampleRate);
+        const Complex cNyquist = evaluateResponse(N / 2, b3, b2, b1, b0, a3, a2, a1, a0, nSampleRate);
         m_pDesignSpectrum[0] = Complex(0.0004 * cDc.real(), 0.0);
         m_pDesignSpectrum[N / 2] = Complex(0.0004 * cNyquist.imag(), 0.0);
     }
@@ -928,7 +899,7 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
             const Complex w = W[nSide == 0 ? k : m];
             const int nOut = nSide == 0 ? k : m;
             if (nOut == M)
-                continue;  // bin M of Y is never used (the complex transform has M points)
+                continue; // bin M of Y is never used (the complex transform has M points)
             const double sr = a.real() + b.real(), si = a.imag() - b.imag();
             const double dr = a.real() - b.real(), di = a.imag() + b.imag();
             // i conj(W) D = -(wr di - wi dr) + i (wr dr + wi di)
@@ -938,8 +909,8 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
     }
     const TSpectralKernels& kernels = m_kernels;
     for (int nSpan = M; nSpan >= 2; nSpan /= 2)
-        kernels.frequencyStage(re, im, m_pDesignTwiddleRe + nSpan / 2 - 1,
-                               m_pDesignTwiddleIm + nSpan / 2 - 1, M, nSpan);
+        kernels.frequencyStage(re, im, m_pDesignTwiddleRe + nSpan / 2 - 1, m_pDesignTwiddleIm + nSpan / 2 - 1,
+                               M, nSpan);
 
     // A circuit driven with non-finite or absurd values (a zero cut, a NaN knob from a
     // damaged state) would leave NaN or infinite taps that never leave the output; such a
@@ -958,9 +929,8 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
         m_pDesignedResponse[n] = 0.0;
 }
 
-void CCircuitFilter::designCircuit(double b3, double b2, double b1, double b0, double a3,
-                                   double a2, double a1, double a0, int nSampleRate,
-                                   double dScale)
+void CCircuitFilter::designCircuit(double b3, double b2, double b1, double b0, double a3, double a2,
+                                   double a1, double a0, int nSampleRate, double dScale)
 {
     const double adDesign[10] = {b3, b2, b1, b0, a3, a2, a1, a0, double(nSampleRate), dScale};
     if (m_bLastDesignValid && std::memcmp(adDesign, m_adLastDesign, sizeof adDesign) == 0)

@@ -52,21 +52,18 @@ public:
     double* inputSlot(int nSlot) { return m_pInput + m_nStride * nSlot; }
     const double* inputSlot(int nSlot) const { return m_pInput + m_nStride * nSlot; }
     double* responsePartition(int nPartition) { return m_pResponse + m_nStride * nPartition; }
-    const double* responsePartition(int nPartition) const
-    {
-        return m_pResponse + m_nStride * nPartition;
-    }
+    const double* responsePartition(int nPartition) const { return m_pResponse + m_nStride * nPartition; }
     int partitionSize() const { return m_nPartition; }
     int partitionCount() const { return m_nPartitions; }
 
 private:
-    std::unique_ptr<double[]> m_pStorage;  // both rings and room to align them
-    double* m_pInput;                      // P spectra of 2B doubles, on a 64-byte boundary
-    double* m_pResponse;                   // P spectra of 2B doubles, on a 64-byte boundary
-    Complex m_cAccumulator;                // result of the last accumulate
-    int m_nLength;                         // L, a power of two
-    int m_nPartition;                      // B, a power of two
-    int m_nPartitions;                     // P = L / B
+    std::unique_ptr<double[]> m_pStorage; // both rings and room to align them
+    double* m_pInput;                     // P spectra of 2B doubles, on a 64-byte boundary
+    double* m_pResponse;                  // P spectra of 2B doubles, on a 64-byte boundary
+    Complex m_cAccumulator;               // result of the last accumulate
+    int m_nLength;                        // L, a power of two
+    int m_nPartition;                     // B, a power of two
+    int m_nPartitions;                    // P = L / B
     // Doubles from one spectrum to the next: 2B and one cache line, so that the same bins of
     // different spectra do not all fall into the same few sets of the cache.
     int m_nStride;
@@ -125,11 +122,11 @@ public:
 
     // H(i w_k) of the circuit (b3 s^3 + b2 s^2 + b1 s + b0) / (a3 s^3 + a2 s^2 + a1 s + a0)
     // at the frequency of bin k of the design transform.
-    Complex evaluateResponse(int k, double b3, double b2, double b1, double b0, double a3,
-                             double a2, double a1, double a0, int nSampleRate) const;
+    Complex evaluateResponse(int k, double b3, double b2, double b1, double b0, double a3, double a2,
+                             double a1, double a0, int nSampleRate) const;
     // Stores bin k (and its mirror) of the design spectrum; bin 0 also fills the Nyquist bin.
-    void evaluateBin(int k, double b3, double b2, double b1, double b0, double a3, double a2,
-                     double a1, double a0, int N, int nSampleRate);
+    void evaluateBin(int k, double b3, double b2, double b1, double b0, double a3, double a2, double a1,
+                     double a0, int N, int nSampleRate);
     // Inverse-transforms the design spectrum into the designed response (first N/2 taps,
     // times dScale; the rest zero). A spectrum whose result is not finite leaves the designed
     // response as it was.
@@ -151,7 +148,7 @@ public:
             if (m_bDesignBusy.exchange(true, std::memory_order_acquire))
             {
                 if (!bMayWait)
-                    return;  // the holder sees the mark and designs with the newest values
+                    return; // the holder sees the mark and designs with the newest values
                 std::this_thread::yield();
                 continue;
             }
@@ -187,8 +184,8 @@ public:
 
 protected:
     // Evaluates every bin of a circuit and turns the spectrum into the designed response.
-    void designCircuit(double b3, double b2, double b1, double b0, double a3, double a2,
-                       double a1, double a0, int nSampleRate, double dScale);
+    void designCircuit(double b3, double b2, double b1, double b0, double a3, double a2, double a1, double a0,
+                       int nSampleRate, double dScale);
     // Zero-fills the design spectrum.
     void clearDesignSpectrum();
     // The designed response, for stages that fill it by other means than a circuit.
@@ -202,14 +199,14 @@ private:
     // What every sample touches, at the front of the object so that it shares one cache
     // line with the virtual table pointer: where the sample and its tap go, the taps of the
     // partition being collected, the block being read, the pieces of each sample.
-    double* m_pCollectInput;                   // input block being filled
-    double* m_pCollectResponse;                // response block being filled
-    const std::atomic<double>* m_pReadTaps;    // working response from the read position
-    double* m_pOutputBlock;                    // the block being read by getOutput
-    const int* m_pPieceStart;                  // B+1 entries: pieces of sample k are [start k, start k+1)
-    CCircuitFilter* m_pFirst = nullptr;        // the stage that runs this one's block work
-    int m_nBlockPos;                           // 0..B-1, samples into the current block
-    int m_nBlockSize;                          // B, samples per block and taps per partition
+    double* m_pCollectInput;                // input block being filled
+    double* m_pCollectResponse;             // response block being filled
+    const std::atomic<double>* m_pReadTaps; // working response from the read position
+    double* m_pOutputBlock;                 // the block being read by getOutput
+    const int* m_pPieceStart;               // B+1 entries: pieces of sample k are [start k, start k+1)
+    CCircuitFilter* m_pFirst = nullptr;     // the stage that runs this one's block work
+    int m_nBlockPos;                        // 0..B-1, samples into the current block
+    int m_nBlockSize;                       // B, samples per block and taps per partition
 
     struct Config
     {
@@ -218,8 +215,7 @@ private:
         int nBlockSize;
         int nResponseOffset;
     };
-    static Config checkedConfig(int nDesignLength, int nConvolvedLength, int nBlockSize,
-                                int nResponseOffset);
+    static Config checkedConfig(int nDesignLength, int nConvolvedLength, int nBlockSize, int nResponseOffset);
     CCircuitFilter(const Config& config);
 
     // The work of one block, done in pieces spread over the samples of the next block:
@@ -242,7 +238,7 @@ private:
     struct TPiece
     {
         EPiece eKind;
-        int nArg;  // stage span, partition or part of a split
+        int nArg; // stage span, partition or part of a split
     };
     void buildSchedule();
     void runPieces(int k);
@@ -255,7 +251,7 @@ private:
     bool twoOutputSums() const;
     void sumGroup(int m, int nChunk);
     void sumGroupPaired(int m, int nChunk);
-    static const int kSumChunks = 4;  // parts of the bins a group's sums are spread over
+    static const int kSumChunks = 4; // parts of the bins a group's sums are spread over
     // The input spectra of a group with their partitions for this output and the next.
     void groupSpectra(int m, const double** ppX, const double** ppH, const double** ppNext) const;
     void addDeferredTerm();
@@ -280,11 +276,11 @@ private:
     void endOfBlock();
 
     // Configuration
-    int m_nDesignLength;     // taps of the designed, window and working responses
-    int m_nPartitions;       // P, convolved length / block size
-    int m_nFftSize;          // F = 2B
-    int m_nResponseOffset;   // first working-response tap that is convolved
-    int m_nResponseEnd;      // offset + B*P
+    int m_nDesignLength;   // taps of the designed, window and working responses
+    int m_nPartitions;     // P, convolved length / block size
+    int m_nFftSize;        // F = 2B
+    int m_nResponseOffset; // first working-response tap that is convolved
+    int m_nResponseEnd;    // offset + B*P
 
     // Running state
     int m_nReadPos;          // first tap of the partition being collected
@@ -293,14 +289,14 @@ private:
     int m_nInputSlot;        // ring slot of the previous block's input spectrum
     bool m_bResponseChanged; // the previous block's partition differs from its spectrum
 
-    std::unique_ptr<std::atomic<double>[]> m_pWorkingResponse;  // design length taps
-    std::unique_ptr<double[]> m_pDesignedResponse;              // design length taps
-    std::unique_ptr<double[]> m_pWindow;                        // design length factors
-    double m_dGain;                                             // factor on the whole response
+    std::unique_ptr<std::atomic<double>[]> m_pWorkingResponse; // design length taps
+    std::unique_ptr<double[]> m_pDesignedResponse;             // design length taps
+    std::unique_ptr<double[]> m_pWindow;                       // design length factors
+    double m_dGain;                                            // factor on the whole response
 
     // Taps of each partition as last transformed. A partition collected with the same taps
     // again has the same spectrum, which the ring already holds: its transform is skipped.
-    std::unique_ptr<double[]> m_pTransformedTaps;  // design length taps
+    std::unique_ptr<double[]> m_pTransformedTaps; // design length taps
 
     // Block buffers, on cache lines: two input blocks and two response blocks (B each, the
     // one being filled and the previous one), the transform's work area (2 x B), the
@@ -333,10 +329,10 @@ private:
     const double* m_pInverseIm;
     const double* m_pSplitRe;
     const double* m_pSplitIm;
-    std::unique_ptr<int[]> m_pBitReversed;  // B entries: position of bin k after the stages
+    std::unique_ptr<int[]> m_pBitReversed; // B entries: position of bin k after the stages
 
     std::unique_ptr<TPiece[]> m_pPieces;
-    std::unique_ptr<int[]> m_pPieceStarts;  // storage of m_pPieceStart
+    std::unique_ptr<int[]> m_pPieceStarts; // storage of m_pPieceStart
     int m_nPieces;
     double m_dSchedulePhase = 0.0;
 
@@ -353,10 +349,10 @@ private:
     // stage's spectrum (its own ring partition is then left as it was).
     CCircuitFilter* m_pSecond = nullptr;
     std::unique_ptr<bool[]> m_pBorrowed;
-    int m_nOwnPartitions = 0;  // partitions of the second stage not borrowed
+    int m_nOwnPartitions = 0; // partitions of the second stage not borrowed
 
-    std::unique_ptr<Complex[]> m_pDesignSpectrum;  // design length bins
-    BRFFT m_designTransform;                       // design length
+    std::unique_ptr<Complex[]> m_pDesignSpectrum; // design length bins
+    BRFFT m_designTransform;                      // design length
     // The design's inverse transform, on the half-size complex transform with real and
     // imaginary parts apart: work area (2 x N/2), inverse stage twiddles (2 x N/2, span s at
     // offset s/2 - 1) and bit-reversed positions (N/2).
@@ -373,6 +369,6 @@ private:
     double m_adLastDesign[10] = {};
     bool m_bLastDesignValid = false;
 
-    std::atomic<bool> m_bDesignBusy{false};  // a design through designExclusively is running
-    std::atomic<bool> m_bRedesign{false};    // a design was asked for since the last one began
+    std::atomic<bool> m_bDesignBusy{false}; // a design through designExclusively is running
+    std::atomic<bool> m_bRedesign{false};   // a design was asked for since the last one began
 };

@@ -10,8 +10,7 @@
 // The eight-double vector values below live only inside inlined code, never across a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace
-{
+namespace {
 #if defined(__GNUC__)
 #define KORVESSA_INLINE inline __attribute__((always_inline))
 #else
@@ -19,10 +18,9 @@ namespace
 #endif
 
 KORVESSA_INLINE void multiplyAccumulateBody(double* __restrict ar, double* __restrict ai,
-                                            const double* __restrict xr,
-                                            const double* __restrict xi,
-                                            const double* __restrict hr,
-                                            const double* __restrict hi, int n, bool bFirst)
+                                            const double* __restrict xr, const double* __restrict xi,
+                                            const double* __restrict hr, const double* __restrict hi, int n,
+                                            bool bFirst)
 {
     // Bin 0: DC and Nyquist apart.
     const double dDc = xr[0] * hr[0];
@@ -56,18 +54,16 @@ KORVESSA_INLINE void multiplyAccumulateBody(double* __restrict ar, double* __res
 // Products of one input spectrum with the response partitions of the output being finished
 // (h) and of the next output (g), added to the four sums of one channel: re, im (finished),
 // nr, ni (next). Bin 0 packs DC and Nyquist; its parts are multiplied apart after the loop.
-#define KORVESSA_TWO_TERMS(x, h, g, k, n, re, im, nr, ni)                                       \
-    re = re + KORVESSA_PRODUCT_RE(x, h, k, n);                                                  \
-    im = im + KORVESSA_PRODUCT_IM(x, h, k, n);                                                  \
-    nr = nr + KORVESSA_PRODUCT_RE(x, g, k, n);                                                  \
+#define KORVESSA_TWO_TERMS(x, h, g, k, n, re, im, nr, ni)                                                    \
+    re = re + KORVESSA_PRODUCT_RE(x, h, k, n);                                                               \
+    im = im + KORVESSA_PRODUCT_IM(x, h, k, n);                                                               \
+    nr = nr + KORVESSA_PRODUCT_RE(x, g, k, n);                                                               \
     ni = ni + KORVESSA_PRODUCT_IM(x, g, k, n);
 
 // Bin 0 of one channel: DC and Nyquist sums of both outputs.
-KORVESSA_INLINE void twoTermsBinZero(const double* const* x,
-                                     const double* const* h, const double* const* g, int n,
-                                     double dDcBefore, double dNyquistBefore,
-                                     double dNextDcBefore, double dNextNyquistBefore,
-                                     bool bFirstNext, double* pOut)
+KORVESSA_INLINE void twoTermsBinZero(const double* const* x, const double* const* h, const double* const* g,
+                                     int n, double dDcBefore, double dNyquistBefore, double dNextDcBefore,
+                                     double dNextNyquistBefore, bool bFirstNext, double* pOut)
 {
     double dDc = dDcBefore, dNyquist = dNyquistBefore;
     double dNextDc = dNextDcBefore, dNextNyquist = dNextNyquistBefore;
@@ -93,36 +89,36 @@ KORVESSA_INLINE void twoTermsBinZero(const double* const* x,
 }
 
 // Restrict-qualified parameters (not locals) let the compiler vectorize the loops.
-KORVESSA_INLINE void accumulateTwoBody(
-    double* __restrict ar, double* __restrict ai, double* __restrict nr, double* __restrict ni,
-    const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
-    const double* __restrict x3, const double* __restrict h0, const double* __restrict h1,
-    const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
-    const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
-    int nCount, int n, bool bBinZero, bool bFirstNext)
+KORVESSA_INLINE void
+accumulateTwoBody(double* __restrict ar, double* __restrict ai, double* __restrict nr, double* __restrict ni,
+                  const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
+                  const double* __restrict x3, const double* __restrict h0, const double* __restrict h1,
+                  const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
+                  const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
+                  int nCount, int n, bool bBinZero, bool bFirstNext)
 {
     const double* ppX[4] = {x0, x1, x2, x3};
     const double* ppH[4] = {h0, h1, h2, h3};
     const double* ppG[4] = {g0, g1, g2, g3};
     double adBinZero[4];
     if (bBinZero)
-        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
-                        bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZero);
-#define KORVESSA_TWO_LOOP(NEXT_START_RE, NEXT_START_IM)                                         \
-    for (int k = 0; k < nCount; ++k)                                                            \
-    {                                                                                           \
-        double re = ar[k], im = ai[k];                                                          \
-        double sr = NEXT_START_RE KORVESSA_PRODUCT_RE(x0, g0, k, n);                            \
-        double si = NEXT_START_IM KORVESSA_PRODUCT_IM(x0, g0, k, n);                            \
-        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                            \
-        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                            \
-        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, sr, si)                                    \
-        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, sr, si)                                    \
-        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, sr, si)                                    \
-        ar[k] = re;                                                                             \
-        ai[k] = im;                                                                             \
-        nr[k] = sr;                                                                             \
-        ni[k] = si;                                                                             \
+        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0], bFirstNext ? 0.0 : ni[0],
+                        bFirstNext, adBinZero);
+#define KORVESSA_TWO_LOOP(NEXT_START_RE, NEXT_START_IM)                                                      \
+    for (int k = 0; k < nCount; ++k)                                                                         \
+    {                                                                                                        \
+        double re = ar[k], im = ai[k];                                                                       \
+        double sr = NEXT_START_RE KORVESSA_PRODUCT_RE(x0, g0, k, n);                                         \
+        double si = NEXT_START_IM KORVESSA_PRODUCT_IM(x0, g0, k, n);                                         \
+        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                                         \
+        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                                         \
+        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, sr, si)                                                 \
+        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, sr, si)                                                 \
+        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, sr, si)                                                 \
+        ar[k] = re;                                                                                          \
+        ai[k] = im;                                                                                          \
+        nr[k] = sr;                                                                                          \
+        ni[k] = si;                                                                                          \
     }
     if (bFirstNext)
     {
@@ -142,15 +138,16 @@ KORVESSA_INLINE void accumulateTwoBody(
     }
 }
 
-KORVESSA_INLINE void accumulateTwoPairBody(
-    double* __restrict ar, double* __restrict ai, double* __restrict nr, double* __restrict ni,
-    double* __restrict br, double* __restrict bi, double* __restrict mr, double* __restrict mi,
-    const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
-    const double* __restrict x3, const double* __restrict y0, const double* __restrict y1,
-    const double* __restrict y2, const double* __restrict y3, const double* __restrict h0,
-    const double* __restrict h1, const double* __restrict h2, const double* __restrict h3,
-    const double* __restrict g0, const double* __restrict g1, const double* __restrict g2,
-    const double* __restrict g3, int nCount, int n, bool bBinZero, bool bFirstNext)
+KORVESSA_INLINE void
+accumulateTwoPairBody(double* __restrict ar, double* __restrict ai, double* __restrict nr,
+                      double* __restrict ni, double* __restrict br, double* __restrict bi,
+                      double* __restrict mr, double* __restrict mi, const double* __restrict x0,
+                      const double* __restrict x1, const double* __restrict x2, const double* __restrict x3,
+                      const double* __restrict y0, const double* __restrict y1, const double* __restrict y2,
+                      const double* __restrict y3, const double* __restrict h0, const double* __restrict h1,
+                      const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
+                      const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
+                      int nCount, int n, bool bBinZero, bool bFirstNext)
 {
     const double* ppX[4] = {x0, x1, x2, x3};
     const double* ppY[4] = {y0, y1, y2, y3};
@@ -159,37 +156,37 @@ KORVESSA_INLINE void accumulateTwoPairBody(
     double adBinZeroA[4], adBinZeroB[4];
     if (bBinZero)
     {
-        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0],
-                        bFirstNext ? 0.0 : ni[0], bFirstNext, adBinZeroA);
-        twoTermsBinZero(ppY, ppH, ppG, n, br[0], bi[0], bFirstNext ? 0.0 : mr[0],
-                        bFirstNext ? 0.0 : mi[0], bFirstNext, adBinZeroB);
+        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0], bFirstNext ? 0.0 : ni[0],
+                        bFirstNext, adBinZeroA);
+        twoTermsBinZero(ppY, ppH, ppG, n, br[0], bi[0], bFirstNext ? 0.0 : mr[0], bFirstNext ? 0.0 : mi[0],
+                        bFirstNext, adBinZeroB);
     }
-#define KORVESSA_TWO_PAIR_LOOP(NR, NI, MR, MI)                                                  \
-    for (int k = 0; k < nCount; ++k)                                                            \
-    {                                                                                           \
-        double re = ar[k], im = ai[k], se = br[k], sm = bi[k];                                  \
-        double tr = NR KORVESSA_PRODUCT_RE(x0, g0, k, n);                                       \
-        double ti = NI KORVESSA_PRODUCT_IM(x0, g0, k, n);                                       \
-        double ur = MR KORVESSA_PRODUCT_RE(y0, g0, k, n);                                       \
-        double ui = MI KORVESSA_PRODUCT_IM(y0, g0, k, n);                                       \
-        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                            \
-        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                            \
-        se = se + KORVESSA_PRODUCT_RE(y0, h0, k, n);                                            \
-        sm = sm + KORVESSA_PRODUCT_IM(y0, h0, k, n);                                            \
-        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, tr, ti)                                    \
-        KORVESSA_TWO_TERMS(y1, h1, g1, k, n, se, sm, ur, ui)                                    \
-        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, tr, ti)                                    \
-        KORVESSA_TWO_TERMS(y2, h2, g2, k, n, se, sm, ur, ui)                                    \
-        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, tr, ti)                                    \
-        KORVESSA_TWO_TERMS(y3, h3, g3, k, n, se, sm, ur, ui)                                    \
-        ar[k] = re;                                                                             \
-        ai[k] = im;                                                                             \
-        nr[k] = tr;                                                                             \
-        ni[k] = ti;                                                                             \
-        br[k] = se;                                                                             \
-        bi[k] = sm;                                                                             \
-        mr[k] = ur;                                                                             \
-        mi[k] = ui;                                                                             \
+#define KORVESSA_TWO_PAIR_LOOP(NR, NI, MR, MI)                                                               \
+    for (int k = 0; k < nCount; ++k)                                                                         \
+    {                                                                                                        \
+        double re = ar[k], im = ai[k], se = br[k], sm = bi[k];                                               \
+        double tr = NR KORVESSA_PRODUCT_RE(x0, g0, k, n);                                                    \
+        double ti = NI KORVESSA_PRODUCT_IM(x0, g0, k, n);                                                    \
+        double ur = MR KORVESSA_PRODUCT_RE(y0, g0, k, n);                                                    \
+        double ui = MI KORVESSA_PRODUCT_IM(y0, g0, k, n);                                                    \
+        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                                         \
+        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                                         \
+        se = se + KORVESSA_PRODUCT_RE(y0, h0, k, n);                                                         \
+        sm = sm + KORVESSA_PRODUCT_IM(y0, h0, k, n);                                                         \
+        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, tr, ti)                                                 \
+        KORVESSA_TWO_TERMS(y1, h1, g1, k, n, se, sm, ur, ui)                                                 \
+        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, tr, ti)                                                 \
+        KORVESSA_TWO_TERMS(y2, h2, g2, k, n, se, sm, ur, ui)                                                 \
+        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, tr, ti)                                                 \
+        KORVESSA_TWO_TERMS(y3, h3, g3, k, n, se, sm, ur, ui)                                                 \
+        ar[k] = re;                                                                                          \
+        ai[k] = im;                                                                                          \
+        nr[k] = tr;                                                                                          \
+        ni[k] = ti;                                                                                          \
+        br[k] = se;                                                                                          \
+        bi[k] = sm;                                                                                          \
+        mr[k] = ur;                                                                                          \
+        mi[k] = ui;                                                                                          \
     }
     if (bFirstNext)
     {
@@ -303,8 +300,7 @@ KORVESSA_INLINE void packBlock64Body(const double* pBlock, double* pRe, double* 
     }
 }
 
-KORVESSA_INLINE void transformRows64Body(double* pRe, double* pIm, const double* pTwRe,
-                                         const double* pTwIm)
+KORVESSA_INLINE void transformRows64Body(double* pRe, double* pIm, const double* pTwRe, const double* pTwIm)
 {
     V8 r[8], i[8];
     for (int j = 0; j < 8; ++j)
@@ -350,12 +346,11 @@ KORVESSA_INLINE V8 reversed(V8 v)
 const int kForwardRuns[4] = {1, 9, 17, 24};
 const int kInverseRuns[8] = {1, 9, 17, 25, 33, 41, 49, 56};
 
-KORVESSA_INLINE void splitForward64Body(const double* zr, const double* zi, double* xr,
-                                        double* xi, const double* wr, const double* wi,
-                                        double dScale, int nPart)
+KORVESSA_INLINE void splitForward64Body(const double* zr, const double* zi, double* xr, double* xi,
+                                        const double* wr, const double* wi, double dScale, int nPart)
 {
     const int k = kForwardRuns[nPart];
-    const int m = 64 - k - 7;  // first of the mirror bins 64 - k, in reverse order
+    const int m = 64 - k - 7; // first of the mirror bins 64 - k, in reverse order
     const V8 zkr = load8(zr + k), zki = load8(zi + k);
     const V8 zmr = reversed(load8(zr + m)), zmi = reversed(load8(zi + m));
     const V8 wkr = load8(wr + k), wki = load8(wi + k);
@@ -370,9 +365,8 @@ KORVESSA_INLINE void splitForward64Body(const double* zr, const double* zi, doub
     store8(xi + m, reversed(-ei - (wmr * -dr - wmi * di)));
 }
 
-KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, double* zr,
-                                        double* zi, const double* wr, const double* wi,
-                                        int nPart)
+KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, double* zr, double* zi,
+                                        const double* wr, const double* wi, int nPart)
 {
     for (int nRun = 2 * nPart; nRun < 2 * nPart + 2; ++nRun)
     {
@@ -393,9 +387,8 @@ KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, doub
 // and (di, dr) otherwise, and (u, v) the numerator's parts in the same order, r = q / p,
 // t = 1 / (p + q r), H = ((u + v r) t, +-(v - u r) t). Each case computes exactly what its
 // own branch would, so every build gives the scalar results.
-KORVESSA_INLINE void evaluateCircuitBody(double* __restrict pRe, double* __restrict pIm,
-                                         int nCount, double dStep, const double* c,
-                                         double dFactor)
+KORVESSA_INLINE void evaluateCircuitBody(double* __restrict pRe, double* __restrict pIm, int nCount,
+                                         double dStep, const double* c, double dFactor)
 {
     const double b3 = c[0], b2 = c[1], b1 = c[2], b0 = c[3];
     const double a3 = c[4], a2 = c[5], a1 = c[6], a0 = c[7];
@@ -418,8 +411,8 @@ KORVESSA_INLINE void evaluateCircuitBody(double* __restrict pRe, double* __restr
 }
 
 KORVESSA_INLINE void frequencyStageBody(double* __restrict re, double* __restrict im,
-                                        const double* __restrict wr,
-                                        const double* __restrict wi, int nCount, int nSpan)
+                                        const double* __restrict wr, const double* __restrict wi, int nCount,
+                                        int nSpan)
 {
     const int h = nSpan / 2;
     if (h == 1)
@@ -451,9 +444,8 @@ KORVESSA_INLINE void frequencyStageBody(double* __restrict re, double* __restric
     }
 }
 
-KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
-                                   const double* __restrict wr, const double* __restrict wi,
-                                   int nCount, int nSpan)
+KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im, const double* __restrict wr,
+                                   const double* __restrict wi, int nCount, int nSpan)
 {
     const int h = nSpan / 2;
     if (h == 1)
@@ -487,107 +479,97 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     }
 }
 
-#define KORVESSA_KERNELS(NAME, TARGET)                                                          \
-    TARGET void multiplyAccumulate##NAME(double* ar, double* ai, const double* xr,              \
-                                         const double* xi, const double* hr, const double* hi,  \
-                                         int n, bool bFirst)                                    \
-    {                                                                                           \
-        if (n == 64) /* the engine's block: a constant count vectorizes without remainder */    \
-            multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, 64, bFirst);                         \
-        else                                                                                    \
-            multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, n, bFirst);                          \
-    }                                                                                           \
-    TARGET void accumulateTwo##NAME(double* const* a, const double* const* x,                  \
-                                    const double* const* h, const double* const* g, int nBegin, \
-                                    int nEnd, int n, bool bFirstNext)                           \
-    {                                                                                           \
-        const int b = nBegin;                                                                   \
-        const bool bZero = nBegin == 0;                                                         \
-        if (n == 64 && nEnd - nBegin == 16) /* the engine's parts: constant counts */           \
-            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b,       \
-                              x[2] + b, x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b,       \
-                              g[0] + b, g[1] + b, g[2] + b, g[3] + b, 16, 64, bZero,            \
-                              bFirstNext);                                                      \
-        else                                                                                    \
-            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b,       \
-                              x[2] + b, x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b,       \
-                              g[0] + b, g[1] + b, g[2] + b, g[3] + b, nEnd - nBegin, n, bZero,  \
-                              bFirstNext);                                                      \
-    }                                                                                           \
-    TARGET void accumulateTwoPair##NAME(double* const* a, const double* const* x,              \
-                                        const double* const* y, const double* const* h,         \
-                                        const double* const* g, int nBegin, int nEnd, int n,    \
-                                        bool bFirstNext)                                        \
-    {                                                                                           \
-        const int b = nBegin;                                                                   \
-        const bool bZero = nBegin == 0;                                                         \
-        if (n == 64 && nEnd - nBegin == 16)                                                     \
-            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b,   \
-                                  a[6] + b, a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b,   \
-                                  y[0] + b, y[1] + b, y[2] + b, y[3] + b, h[0] + b, h[1] + b,   \
-                                  h[2] + b, h[3] + b, g[0] + b, g[1] + b, g[2] + b, g[3] + b,   \
-                                  16, 64, bZero, bFirstNext);                                   \
-        else                                                                                    \
-            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b,   \
-                                  a[6] + b, a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b,   \
-                                  y[0] + b, y[1] + b, y[2] + b, y[3] + b, h[0] + b, h[1] + b,   \
-                                  h[2] + b, h[3] + b, g[0] + b, g[1] + b, g[2] + b, g[3] + b,   \
-                                  nEnd - nBegin, n, bZero, bFirstNext);                         \
-    }                                                                                           \
-    TARGET void packBlock64##NAME(const double* x, double* re, double* im)                      \
-    {                                                                                           \
-        packBlock64Body(x, re, im);                                                             \
-    }                                                                                           \
-    TARGET void transformRows64##NAME(double* re, double* im, const double* wr, const double* wi) \
-    {                                                                                           \
-        transformRows64Body(re, im, wr, wi);                                                    \
-    }                                                                                           \
-    TARGET void transformColumns64##NAME(double* re, double* im)                                \
-    {                                                                                           \
-        transformColumns64Body(re, im);                                                         \
-    }                                                                                           \
-    TARGET void splitForward64##NAME(const double* zr, const double* zi, double* xr, double* xi, \
-                                     const double* wr, const double* wi, double dScale,         \
-                                     int nPart)                                                 \
-    {                                                                                           \
-        splitForward64Body(zr, zi, xr, xi, wr, wi, dScale, nPart);                              \
-    }                                                                                           \
-    TARGET void splitInverse64##NAME(const double* ar, const double* ai, double* zr, double* zi, \
-                                     const double* wr, const double* wi, int nPart)             \
-    {                                                                                           \
-        splitInverse64Body(ar, ai, zr, zi, wr, wi, nPart);                                      \
-    }                                                                                           \
-    TARGET void evaluateCircuit##NAME(double* re, double* im, int nCount, double dStep,        \
-                                      const double* c, double dFactor)                          \
-    {                                                                                           \
-        evaluateCircuitBody(re, im, nCount, dStep, c, dFactor);                                 \
-    }                                                                                           \
-    TARGET void frequencyStage##NAME(double* re, double* im, const double* wr, const double* wi, \
-                                     int nCount, int nSpan)                                     \
-    {                                                                                           \
-        if (nCount == 64)                                                                       \
-            frequencyStageBody(re, im, wr, wi, 64, nSpan);                                      \
-        else if (nCount == 32)                                                                  \
-            frequencyStageBody(re, im, wr, wi, 32, nSpan);                                      \
-        else                                                                                    \
-            frequencyStageBody(re, im, wr, wi, nCount, nSpan);                                  \
-    }                                                                                           \
-    TARGET void timeStage##NAME(double* re, double* im, const double* wr, const double* wi,     \
-                                int nCount, int nSpan)                                          \
-    {                                                                                           \
-        if (nCount == 64)                                                                       \
-            timeStageBody(re, im, wr, wi, 64, nSpan);                                           \
-        else if (nCount == 32)                                                                  \
-            timeStageBody(re, im, wr, wi, 32, nSpan);                                           \
-        else                                                                                    \
-            timeStageBody(re, im, wr, wi, nCount, nSpan);                                       \
-    }                                                                                           \
-    const TSpectralKernels k##NAME = {multiplyAccumulate##NAME, accumulateTwo##NAME,            \
-                                      accumulateTwoPair##NAME, frequencyStage##NAME,            \
-                                      timeStage##NAME, packBlock64##NAME,                       \
-                                      transformRows64##NAME, transformColumns64##NAME,          \
-                                      splitForward64##NAME, splitInverse64##NAME,               \
-                                      evaluateCircuit##NAME};
+#define KORVESSA_KERNELS(NAME, TARGET)                                                                       \
+    TARGET void multiplyAccumulate##NAME(double* ar, double* ai, const double* xr, const double* xi,         \
+                                         const double* hr, const double* hi, int n, bool bFirst)             \
+    {                                                                                                        \
+        if (n == 64) /* the engine's block: a constant count vectorizes without remainder */                 \
+            multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, 64, bFirst);                                      \
+        else                                                                                                 \
+            multiplyAccumulateBody(ar, ai, xr, xi, hr, hi, n, bFirst);                                       \
+    }                                                                                                        \
+    TARGET void accumulateTwo##NAME(double* const* a, const double* const* x, const double* const* h,        \
+                                    const double* const* g, int nBegin, int nEnd, int n, bool bFirstNext)    \
+    {                                                                                                        \
+        const int b = nBegin;                                                                                \
+        const bool bZero = nBegin == 0;                                                                      \
+        if (n == 64 && nEnd - nBegin == 16) /* the engine's parts: constant counts */                        \
+            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b, x[2] + b,          \
+                              x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b, g[1] + b,          \
+                              g[2] + b, g[3] + b, 16, 64, bZero, bFirstNext);                                \
+        else                                                                                                 \
+            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b, x[2] + b,          \
+                              x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b, g[1] + b,          \
+                              g[2] + b, g[3] + b, nEnd - nBegin, n, bZero, bFirstNext);                      \
+    }                                                                                                        \
+    TARGET void accumulateTwoPair##NAME(double* const* a, const double* const* x, const double* const* y,    \
+                                        const double* const* h, const double* const* g, int nBegin,          \
+                                        int nEnd, int n, bool bFirstNext)                                    \
+    {                                                                                                        \
+        const int b = nBegin;                                                                                \
+        const bool bZero = nBegin == 0;                                                                      \
+        if (n == 64 && nEnd - nBegin == 16)                                                                  \
+            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b, a[6] + b,      \
+                                  a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b, y[0] + b, y[1] + b,      \
+                                  y[2] + b, y[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b,      \
+                                  g[1] + b, g[2] + b, g[3] + b, 16, 64, bZero, bFirstNext);                  \
+        else                                                                                                 \
+            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b, a[6] + b,      \
+                                  a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b, y[0] + b, y[1] + b,      \
+                                  y[2] + b, y[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b,      \
+                                  g[1] + b, g[2] + b, g[3] + b, nEnd - nBegin, n, bZero, bFirstNext);        \
+    }                                                                                                        \
+    TARGET void packBlock64##NAME(const double* x, double* re, double* im)                                   \
+    {                                                                                                        \
+        packBlock64Body(x, re, im);                                                                          \
+    }                                                                                                        \
+    TARGET void transformRows64##NAME(double* re, double* im, const double* wr, const double* wi)            \
+    {                                                                                                        \
+        transformRows64Body(re, im, wr, wi);                                                                 \
+    }                                                                                                        \
+    TARGET void transformColumns64##NAME(double* re, double* im)                                             \
+    {                                                                                                        \
+        transformColumns64Body(re, im);                                                                      \
+    }                                                                                                        \
+    TARGET void splitForward64##NAME(const double* zr, const double* zi, double* xr, double* xi,             \
+                                     const double* wr, const double* wi, double dScale, int nPart)           \
+    {                                                                                                        \
+        splitForward64Body(zr, zi, xr, xi, wr, wi, dScale, nPart);                                           \
+    }                                                                                                        \
+    TARGET void splitInverse64##NAME(const double* ar, const double* ai, double* zr, double* zi,             \
+                                     const double* wr, const double* wi, int nPart)                          \
+    {                                                                                                        \
+        splitInverse64Body(ar, ai, zr, zi, wr, wi, nPart);                                                   \
+    }                                                                                                        \
+    TARGET void evaluateCircuit##NAME(double* re, double* im, int nCount, double dStep, const double* c,     \
+                                      double dFactor)                                                        \
+    {                                                                                                        \
+        evaluateCircuitBody(re, im, nCount, dStep, c, dFactor);                                              \
+    }                                                                                                        \
+    TARGET void frequencyStage##NAME(double* re, double* im, const double* wr, const double* wi, int nCount, \
+                                     int nSpan)                                                              \
+    {                                                                                                        \
+        if (nCount == 64)                                                                                    \
+            frequencyStageBody(re, im, wr, wi, 64, nSpan);                                                   \
+        else if (nCount == 32)                                                                               \
+            frequencyStageBody(re, im, wr, wi, 32, nSpan);                                                   \
+        else                                                                                                 \
+            frequencyStageBody(re, im, wr, wi, nCount, nSpan);                                               \
+    }                                                                                                        \
+    TARGET void timeStage##NAME(double* re, double* im, const double* wr, const double* wi, int nCount,      \
+                                int nSpan)                                                                   \
+    {                                                                                                        \
+        if (nCount == 64)                                                                                    \
+            timeStageBody(re, im, wr, wi, 64, nSpan);                                                        \
+        else if (nCount == 32)                                                                               \
+            timeStageBody(re, im, wr, wi, 32, nSpan);                                                        \
+        else                                                                                                 \
+            timeStageBody(re, im, wr, wi, nCount, nSpan);                                                    \
+    }                                                                                                        \
+    const TSpectralKernels k##NAME = {                                                                       \
+        multiplyAccumulate##NAME, accumulateTwo##NAME,  accumulateTwoPair##NAME, frequencyStage##NAME,       \
+        timeStage##NAME,          packBlock64##NAME,    transformRows64##NAME,   transformColumns64##NAME,   \
+        splitForward64##NAME,     splitInverse64##NAME, evaluateCircuit##NAME};
 
 KORVESSA_KERNELS(Baseline, )
 
@@ -624,7 +606,7 @@ const TChoice& chosen()
     static const TChoice choice = choose();
     return choice;
 }
-}
+} // namespace
 
 const TSpectralKernels& TSpectralKernels::baseline()
 {

@@ -7,35 +7,32 @@
 
 struct TSpectralKernels
 {
-    static const int kGroup = 4;  // input spectra of one accumulateTwo call
+    static const int kGroup = 4; // input spectra of one accumulateTwo call
 
     // acc += x * h over n complex bins (acc = x * h when bFirst); bin 0 is packed (DC in the
     // real part, Nyquist in the imaginary part) and its two parts are multiplied apart.
-    void (*multiplyAccumulate)(double* pAccRe, double* pAccIm, const double* pXRe,
-                               const double* pXIm, const double* pHRe, const double* pHIm, int n,
-                               bool bFirst);
+    void (*multiplyAccumulate)(double* pAccRe, double* pAccIm, const double* pXRe, const double* pXIm,
+                               const double* pHRe, const double* pHIm, int n, bool bFirst);
     // Each input spectrum of a group meets two response partitions, one for the output being
     // finished and one for the next output: acc += x[j] * h[j] and next (+)= x[j] * hNext[j]
     // for j = 0..kGroup-1 in that order (next = ... when bFirstNext), so an input bin is loaded
     // once for two products. Each spectrum is n real parts followed by n imaginary parts; the
     // accumulators are given as (acc re, acc im, next re, next im). Bins [nBegin, nEnd) only,
     // so that the work can be spread.
-    void (*accumulateTwo)(double* const* ppAcc, const double* const* ppX,
-                          const double* const* ppH, const double* const* ppHNext, int nBegin,
-                          int nEnd, int n, bool bFirstNext);
+    void (*accumulateTwo)(double* const* ppAcc, const double* const* ppX, const double* const* ppH,
+                          const double* const* ppHNext, int nBegin, int nEnd, int n, bool bFirstNext);
     // The same for two channels with the same response partitions, each exactly as
     // accumulateTwo computes it: accumulators (A: acc re, acc im, next re, next im, then B).
-    void (*accumulateTwoPair)(double* const* ppAcc, const double* const* ppXA,
-                              const double* const* ppXB, const double* const* ppH,
-                              const double* const* ppHNext, int nBegin, int nEnd, int n,
-                              bool bFirstNext);
+    void (*accumulateTwoPair)(double* const* ppAcc, const double* const* ppXA, const double* const* ppXB,
+                              const double* const* ppH, const double* const* ppHNext, int nBegin, int nEnd,
+                              int n, bool bFirstNext);
     // One decimation-in-frequency stage of span nSpan over nCount complex values in place:
     // a, b = x[j], x[j + nSpan/2] of each group; x[j] = a + b, x[j + nSpan/2] = (a - b) w[j].
-    void (*frequencyStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm,
-                           int nCount, int nSpan);
+    void (*frequencyStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm, int nCount,
+                           int nSpan);
     // One decimation-in-time stage: b = x[j + nSpan/2] w[j]; x[j] = a + b, x[j + nSpan/2] = a - b.
-    void (*timeStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm,
-                      int nCount, int nSpan);
+    void (*timeStage)(double* pRe, double* pIm, const double* pWRe, const double* pWIm, int nCount,
+                      int nSpan);
 
     // The block transform of the engine's standard block (64 samples, a 128-point real
     // transform done as a 64-point complex one): the 64 complex values are 8 rows of 8 (row r
@@ -64,8 +61,8 @@ struct TSpectralKernels
     // w = dStep k and H(i w) = (b3 s^3 + b2 s^2 + b1 s + b0) / (a3 s^3 + ... + a0) with
     // pCoefficients = (b3, b2, b1, b0, a3, a2, a1, a0), divided by Smith's method; the real
     // and imaginary parts go to pRe[k - 1] and pIm[k - 1].
-    void (*evaluateCircuit)(double* pRe, double* pIm, int nCount, double dStep,
-                            const double* pCoefficients, double dFactor);
+    void (*evaluateCircuit)(double* pRe, double* pIm, int nCount, double dStep, const double* pCoefficients,
+                            double dFactor);
 
     // The baseline build and the one chosen for this processor.
     static const TSpectralKernels& baseline();

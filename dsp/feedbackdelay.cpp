@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-CFeedbackDelay::CFeedbackDelay(int nMaxDelay, int nDelay, double dFeedbackPercent,
-                               double dWetPercent)
+CFeedbackDelay::CFeedbackDelay(int nMaxDelay, int nDelay, double dFeedbackPercent, double dWetPercent)
     : m_nReadIndex(0)
     , m_nWriteIndex(0)
     , m_nBufferLength(nMaxDelay > 0 ? 2 * nMaxDelay : 1)
@@ -30,4 +29,3 @@ void CFeedbackDelay::reset(int nDelay, double dFeedbackPercent, double dWetPerce
     m_dWet = dWetPercent / 100;
     std::fill_n(m_pBuffer.get(), m_nBufferLength, 0.0);
 }
-

@@ -22,7 +22,7 @@ public:
     // The delay is held within 0..buffer length.
     void reset(int nDelay, double dFeedbackPercent, double dWetPercent);
 
-    void process(double x);  // audio thread
+    void process(double x); // audio thread
     double getOutput() const { return m_dOutput; }
 
     int bufferLength() const { return m_nBufferLength; }
@@ -32,15 +32,15 @@ public:
     double bufferAt(int i) const { return m_pBuffer[i]; }
 
 private:
-    std::unique_ptr<double[]> m_pBuffer;  // delay memory
-    int m_nReadIndex;                     // next sample to read
-    int m_nWriteIndex;                    // next sample to write
-    int m_nBufferLength;                  // 2 * maximum delay, samples
-    int m_nMaxDelay;                      // samples, as constructed
-    double m_dFeedback;                   // fraction of the delayed sample written back
-    double m_dWet;                        // fraction of the delayed sample in the output
-    int m_nDelay;                         // samples
-    double m_dOutput;                     // last result
+    std::unique_ptr<double[]> m_pBuffer; // delay memory
+    int m_nReadIndex;                    // next sample to read
+    int m_nWriteIndex;                   // next sample to write
+    int m_nBufferLength;                 // 2 * maximum delay, samples
+    int m_nMaxDelay;                     // samples, as constructed
+    double m_dFeedback;                  // fraction of the delayed sample written back
+    double m_dWet;                       // fraction of the delayed sample in the output
+    int m_nDelay;                        // samples
+    double m_dOutput;                    // last result
 };
 
 // Inline: it runs twice per frame inside the chain.

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 // Factor that leaves 1 % of the distance after dTimeMs. A time that is not positive (or NaN)
 // would give a factor above 1 or NaN and let the gain run away for good: it moves at once.
 double smoothingCoefficient(double dTimeMs, double dSampleRate)
@@ -13,7 +12,7 @@ double smoothingCoefficient(double dTimeMs, double dSampleRate)
         return 0.0;
     return std::pow(0.01, 1000 / dSamplesMs);
 }
-}
+} // namespace
 
 CNoiseGate::CNoiseGate()
     : m_dCloseCoeff(0.0)
@@ -22,14 +21,11 @@ CNoiseGate::CNoiseGate()
     , m_dTarget(1.0)
     , m_dGain(1.0)
     , m_dOutput(0.0)
-{
-}
+{}
 
-void CNoiseGate::setParameters(double dAttackMs, double dReleaseMs, double dSampleRate,
-                               double dThresholdDb)
+void CNoiseGate::setParameters(double dAttackMs, double dReleaseMs, double dSampleRate, double dThresholdDb)
 {
     m_dCloseCoeff = smoothingCoefficient(dAttackMs, dSampleRate);
     m_dOpenCoeff = smoothingCoefficient(dReleaseMs, dSampleRate);
     m_dThreshold = std::pow(10.0, dThresholdDb / 20);
 }
-

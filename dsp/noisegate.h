@@ -15,8 +15,7 @@ public:
 
     // Time constants in ms to 1 % of the remaining distance; threshold in dB. Gain, target and
     // output carry over. A non-positive or NaN time gives an immediate move.
-    void setParameters(double dAttackMs, double dReleaseMs, double dSampleRate,
-                       double dThresholdDb);
+    void setParameters(double dAttackMs, double dReleaseMs, double dSampleRate, double dThresholdDb);
 
     // Returns the new gain (audio thread).
     double process(double x);
@@ -28,12 +27,12 @@ public:
     double openCoefficient() const { return m_dOpenCoeff; }
 
 private:
-    double m_dCloseCoeff;  // per-sample factor of the distance while the gain falls
-    double m_dOpenCoeff;   // per-sample factor of the distance while the gain rises or stays
-    double m_dThreshold;   // linear amplitude
-    double m_dTarget;      // 1.0 open, 0.0 closed
-    double m_dGain;        // current gain, 0..1
-    double m_dOutput;      // last gated sample
+    double m_dCloseCoeff; // per-sample factor of the distance while the gain falls
+    double m_dOpenCoeff;  // per-sample factor of the distance while the gain rises or stays
+    double m_dThreshold;  // linear amplitude
+    double m_dTarget;     // 1.0 open, 0.0 closed
+    double m_dGain;       // current gain, 0..1
+    double m_dOutput;     // last gated sample
 };
 
 // Inline: it runs twice per frame inside the chain.

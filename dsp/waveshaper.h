@@ -16,7 +16,7 @@ public:
     // The curve always has 101 points; another count is ignored.
     explicit CWaveShaper(int nPointCount = kPointCount);
 
-    void process(double x);  // audio thread
+    void process(double x); // audio thread
     double getOutput() const { return m_dOutput; }
 
     // Reloads the curve and clears the output.
@@ -28,9 +28,9 @@ public:
     static const double* curve();
 
 private:
-    int m_nPointCount;        // points in the curve
-    const double* m_pCurve;   // curve[j] is the output for x = -1 + 0.02 j
-    double m_dOutput;         // last result
+    int m_nPointCount;      // points in the curve
+    const double* m_pCurve; // curve[j] is the output for x = -1 + 0.02 j
+    double m_dOutput;       // last result
 };
 
 // Inline: it runs twice per frame inside the chain.

@@ -18,32 +18,42 @@ CKorvessa::CKorvessa()
     const int fs = m_nSampleRate;
     m_pShaperL = std::make_unique<CWaveShaper>(CWaveShaper::kPointCount);
     m_pShaperR = std::make_unique<CWaveShaper>(CWaveShaper::kPointCount);
-    m_pMidsL = std::make_unique<CMidsFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pMidsR = std::make_unique<CMidsFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pIncapL = std::make_unique<CInputCapFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pIncapR = std::make_unique<CInputCapFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pPeakL = std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pPeakR = std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pDriveL = std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pDriveR = std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pVolumeL = std::make_unique<CVolumeFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pVolumeR = std::make_unique<CVolumeFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pMidsL =
+        std::make_unique<CMidsFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pMidsR =
+        std::make_unique<CMidsFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pIncapL =
+        std::make_unique<CInputCapFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pIncapR =
+        std::make_unique<CInputCapFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pPeakL =
+        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pPeakR =
+        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pDriveL =
+        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pDriveR =
+        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pVolumeL =
+        std::make_unique<CVolumeFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    m_pVolumeR =
+        std::make_unique<CVolumeFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
     m_pGateL = std::make_unique<CNoiseGate>();
     m_pGateR = std::make_unique<CNoiseGate>();
     // The delay buffers keep the length made here (two seconds at the construction rate).
     m_pDelayL = std::make_unique<CFeedbackDelay>(fs, kDelaySamples, 0.0, 100.0);
     m_pDelayR = std::make_unique<CFeedbackDelay>(fs, kDelaySamples, 0.0, 100.0);
 
-    // Each chain steps its left stage just before its right one (left chain, then right
-    // chain, every frame): the left stage runs the block work of both and the pair shares
-    // the response spectra that its designs make equal.
-    // The pairs spread their block work at different phases so that their heaviest pieces
-    // fall on different samples of the block.
-    CCircuitFilter* const firsts[] = {m_pIncapL.get(), m_pDriveL.get(), m_pPeakL.get(),
-                                      m_pMidsL.get(), m_pVolumeL.get()};
-    CCircuitFilter* const seconds[] = {m_pIncapR.get(), m_pDriveR.get(), m_pPeakR.get(),
-                                       m_pMidsR.get(), m_pVolumeR.get()};
-    for (int i = 0; i < 5; ++i) {
+    // The left chain runs before the right one every frame, so each left stage is stepped
+    // just before its right one: the left stage runs the block work of both, and the pair
+    // shares the response spectra that its designs make equal. The pairs spread that work
+    // at different phases, so that their heaviest pieces fall on different samples.
+    CCircuitFilter* const firsts[] = {m_pIncapL.get(), m_pDriveL.get(), m_pPeakL.get(), m_pMidsL.get(),
+                                      m_pVolumeL.get()};
+    CCircuitFilter* const seconds[] = {m_pIncapR.get(), m_pDriveR.get(), m_pPeakR.get(), m_pMidsR.get(),
+                                       m_pVolumeR.get()};
+    for (int i = 0; i < 5; ++i)
+    {
         firsts[i]->pairWith(*seconds[i]);
         firsts[i]->setSchedulePhase(i / 5.0);
     }
@@ -65,9 +75,12 @@ CKorvessa::~CKorvessa() = default;
 CPlugIn* createPlugIn()
 {
     // Construction allocates; a failure anywhere in it yields no plug-in.
-    try {
+    try
+    {
         return new CKorvessa();
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return nullptr;
     }
 }
