@@ -1,6 +1,8 @@
 #include "ctextlabel.h"
 
-#include <cstdio>
+#include "numbertext.h"
+
+#include <algorithm>
 
 namespace VSTGUI {
 
@@ -16,9 +18,7 @@ std::string CParamDisplay::textToDraw () const
 	std::string text;
 	if (m_ValueToString && m_ValueToString (getValue (), text))
 		return text;
-	char buffer[64];
-	std::snprintf (buffer, sizeof buffer, "%.*f", std::max (0, std::min (m_nPrecision, 12)), getValue ());
-	return buffer;
+	return numberToString (getValue (), std::max (0, std::min (m_nPrecision, 12)));
 }
 
 void CParamDisplay::drawBack (CDrawContext* context)

@@ -1,7 +1,8 @@
 #include "uiattributes.h"
 
+#include "numbertext.h"
+
 #include <cerrno>
-#include <cstdlib>
 
 namespace VSTGUI {
 
@@ -16,7 +17,7 @@ bool parseNumber (const char*& s, double& d)
 {
 	char* end = nullptr;
 	errno = 0;
-	d = std::strtod (s, &end);
+	d = stringToNumber (s, &end);
 	if (end == s || errno == ERANGE)
 		return false;
 	s = end;

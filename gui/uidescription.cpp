@@ -2,6 +2,7 @@
 
 #include "cview.h"
 #include "cviewcontainer.h"
+#include "numbertext.h"
 #include "uiviewfactory.h"
 
 #include <pugixml.hpp>
@@ -19,6 +20,14 @@ UIAttributes attributesOf (const pugi::xml_node& node)
 	for (const pugi::xml_attribute& attr : node.attributes ())
 		a.setAttribute (attr.name (), attr.value ());
 	return a;
+}
+
+// The number of an attribute as pugixml's as_double reads it (the number at the start of the
+// text, 0 without one), but with a decimal point whatever the process's locale; fallback when
+// the node has no such attribute.
+double numberOf (const pugi::xml_attribute& attr, double fallback)
+{
+	return attr ? stringToNumber (attr.value ()) : fallback;
 }
 } // namespace
 
@@ -75,7 +84,7 @@ bool UIDescription::readDocument ()
 	}
 	for (pugi::xml_node n : root.child ("fonts").children ("font"))
 	{
-		CFontDesc f (n.attribute ("font-name").value (), n.attribute ("size").as_double (12));
+		CFontDesc f (n.attribute ("font-name").value (), numberOf (n.attribute ("size"), 12));
 		if (std::string (n.attribute ("bold").value ()) == "true")
 			f.style |= kBoldFace;
 		if (std::string (n.attribute ("italic").value ()) == "true")
@@ -99,7 +108,7 @@ bool UIDescription::readDocument ()
 			std::string rgba = s.attribute ("rgba").value ();
 			if (!getColor (rgba, c))
 				continue;
-			stops.push_back ({s.attribute ("start").as_double (0), c});
+			stops.push_back ({numberOf (s.attribute ("start"), 0), c});
 		}
 		m_Gradients[n.attribute ("name").value ()] = stops;
 	}
