@@ -14,6 +14,7 @@
 #include "vumeterqv.h"
 #include "xypadqv.h"
 
+#include "gui/numbertext.h"
 #include "gui/uiattributes.h"
 #include "gui/uidescription.h"
 #include "plugincore/plugin.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -136,7 +136,7 @@ bool numberAt(const std::string& s, double& d)
 {
 	const char* p = s.c_str();
 	char* pEnd = nullptr;
-	double v = std::strtod(p, &pEnd);
+	double v = stringToNumber(p, &pEnd);
 	if (pEnd == p || !std::isfinite(v))
 		return false;
 	d = v;
