@@ -334,10 +334,12 @@ void CPlugIn::reportJoystick()
 
 void CPlugIn::applySampleAccurateValues()
 {
-    if (m_ppControlTable == nullptr)
+    CControlDescriptor* const* const table = m_ppControlTable;
+    if (table == nullptr)
         return;
-    for (int32_t position = 0; position < m_nControlCount; ++position) {
-        CControlDescriptor* entry = m_ppControlTable[position];
+    const int32_t count = m_nControlCount;
+    for (int32_t position = 0; position < count; ++position) {
+        CControlDescriptor* entry = table[position];
         if (entry == nullptr || entry->m_pConnector == nullptr)
             continue;
         double value = 0.0;
@@ -348,9 +350,11 @@ void CPlugIn::applySampleAccurateValues()
 
 void CPlugIn::advanceSmoothing()
 {
-    if (m_ppControlTable != nullptr) {
-        for (int32_t position = 0; position < m_nControlCount; ++position) {
-            CControlDescriptor* entry = m_ppControlTable[position];
+    CControlDescriptor* const* const table = m_ppControlTable;
+    if (table != nullptr) {
+        const int32_t count = m_nControlCount;
+        for (int32_t position = 0; position < count; ++position) {
+            CControlDescriptor* entry = table[position];
             if (entry == nullptr || !entry->m_bSmooth)
                 continue;
             if (entry->m_uValueType == kValueFloat && entry->m_pFloat != nullptr) {
