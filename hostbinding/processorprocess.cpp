@@ -244,11 +244,11 @@ void Processor::applyParameterChanges(ProcessData& data)
 		if (m_bSampleAccurate && uId < static_cast<uint32>(m_nQueueCount) && m_pQueues[uId])
 		{
 			m_pQueues[uId]->attach(pQueue, data.numSamples > 0 ? data.numSamples : 0);
-			pControl->m_pConnector = m_pQueues[uId].get();
+			m_pPlugIn->setConnector(static_cast<int32_t>(uId), m_pQueues[uId].get());
 		}
 		else
 		{
-			pControl->m_pConnector = nullptr;
+			m_pPlugIn->setConnector(static_cast<int32_t>(uId), nullptr);
 		}
 		m_pPlugIn->setNormalized(static_cast<int32_t>(uId), fCooked, false);
 	}
@@ -319,7 +319,7 @@ void Processor::detachQueues()
 		m_pQueues[i]->detach();
 		CControlDescriptor* pControl = descriptorAt(i);
 		if (pControl && pControl->m_pConnector == m_pQueues[i].get())
-			pControl->m_pConnector = nullptr;
+			m_pPlugIn->setConnector(i, nullptr);
 	}
 }
 

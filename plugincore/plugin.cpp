@@ -142,6 +142,7 @@ bool CPlugIn::prepare()
         }
     }
 
+    countSmoothedControls();
     if (m_joystickX.m_bSmooth)
         prepareAxis(m_joystickX, m_nSampleRate);
     if (m_joystickY.m_bSmooth)
@@ -332,10 +333,31 @@ void CPlugIn::reportJoystick()
                     mix.m_fPositionY);
 }
 
+void CPlugIn::setConnector(int32_t position, IParamUpdateQueue* connector)
+{
+    if (m_ppControlTable == nullptr || position < 0 || position >= m_nControlCount)
+        return;
+    CControlDescriptor* entry = m_ppControlTable[position];
+    if (entry == nullptr)
+        return;
+    m_nConnectors += (connector != nullptr) - (entry->m_pConnector != nullptr);
+    entry->m_pConnector = connector;
+}
+
+void CPlugIn::countSmoothedControls()
+{
+    m_bAnySmooth = false;
+    for (int32_t position = 0; m_ppControlTable != nullptr && position < m_nControlCount; ++position) {
+        const CControlDescriptor* entry = m_ppControlTable[position];
+        if (entry != nullptr && entry->m_bSmooth)
+            m_bAnySmooth = true;
+    }
+}
+
 void CPlugIn::applySampleAccurateValues()
 {
     CControlDescriptor* const* const table = m_ppControlTable;
-    if (table == nullptr)
+    if (table == nullptr || m_nConnectors == 0)
         return;
     const int32_t count = m_nControlCount;
     for (int32_t position = 0; position < count; ++position) {
@@ -351,7 +373,7 @@ void CPlugIn::applySampleAccurateValues()
 void CPlugIn::advanceSmoothing()
 {
     CControlDescriptor* const* const table = m_ppControlTable;
-    if (table != nullptr) {
+    if (table != nullptr && m_bAnySmooth) {
         const int32_t count = m_nControlCount;
         for (int32_t position = 0; position < count; ++position) {
             CControlDescriptor* entry = table[position];
@@ -454,6 +476,10 @@ void CPlugIn::finishControls()
         if (entry != nullptr)
             m_ppControlTable[position] = entry;
     }
+    m_nConnectors = 0;
+    for (int32_t position = 0; position < m_nControlCount; ++position)
+        m_nConnectors += m_ppControlTable[position] != nullptr && m_ppControlTable[position]->m_pConnector != nullptr;
+    countSmoothedControls();
 
     CControlDescriptor* axes[2] = {&m_joystickX, &m_joystickY};
     const uint32_t ids[2] = {32773, 32774};

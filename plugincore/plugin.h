@@ -84,7 +84,12 @@ public:
     void setJoystickY(float axis, bool rotated);
     void getJoystick(float& x, float& y) const;
 
+    // Attaches a sample-accurate value source to the control at a position (null detaches
+    // it); the per-frame walk asks only while some control has one. Audio thread.
+    void setConnector(int32_t position, IParamUpdateQueue* connector);
+
     // Per frame, audio thread: values of attached sample-accurate sources, then smoothing.
+    // Smoothing takes effect at prepare(), which computes its coefficients.
     void applySampleAccurateValues();
     void advanceSmoothing();
 
@@ -122,6 +127,12 @@ protected:
     void finishControls();
 
 private:
+    // What the per-frame walks have to do: controls with a source attached through
+    // setConnector, and whether any control smooths (counted at finishControls and prepare).
+    int32_t m_nConnectors = 0;
+    bool m_bAnySmooth = false;
+    void countSmoothedControls();
+
     void cook(CControlDescriptor& entry, float plain, bool smoothedTarget, bool truncateInt);
     void reportJoystick();
 };

@@ -286,11 +286,27 @@ TEST(SampleAccurate, DeliveredValuesAreCookedImmediately)
     CProbe p;
     CQueue queue;
     p.entry(CProbe::kFloat).m_bSmooth = true;
-    p.entry(CProbe::kFloat).m_pConnector = &queue;
+    p.setConnector(CProbe::kFloat, &queue);
     p.applySampleAccurateValues();
     EXPECT_EQ(p.m_fFloat, 0.5f);
     p.applySampleAccurateValues(); // nothing delivered
     EXPECT_EQ(p.m_reactions, (std::vector<uint32_t>{101}));
+
+    // Attached again, a second source beside it, the first detached: only the second is asked.
+    CQueue other;
+    p.setConnector(CProbe::kFloat, &queue);
+    p.setConnector(CProbe::kDouble, &other);
+    p.setConnector(CProbe::kFloat, nullptr);
+    queue.m_nLeft = 1;
+    p.applySampleAccurateValues();
+    EXPECT_EQ(queue.m_nLeft, 1);
+    EXPECT_EQ(other.m_nLeft, 0);
+    EXPECT_EQ(p.entry(CProbe::kFloat).m_pConnector, nullptr);
+    // Detached, nothing is asked any more.
+    p.setConnector(CProbe::kDouble, nullptr);
+    other.m_nLeft = 1;
+    p.applySampleAccurateValues();
+    EXPECT_EQ(other.m_nLeft, 1);
 }
 
 TEST(Joystick, MixWeightsAndPositions)
@@ -444,7 +460,7 @@ TEST(PlugIn, PerSampleOperationsAllocateNothing)
     p.m_mixes.reserve(4096);
     p.entry(CProbe::kFloat).m_bSmooth = true;
     p.entry(CProbe::kDouble).m_bSmooth = true;
-    p.entry(CProbe::kInt).m_pConnector = &queue;
+    p.setConnector(CProbe::kInt, &queue);
     p.m_joystickX.m_bSmooth = true;
     p.prepare();
     CHostTimeInfo time;
