@@ -347,7 +347,9 @@ void CPlugIn::setConnector(int32_t position, IParamUpdateQueue* connector)
 void CPlugIn::countSmoothedControls()
 {
     m_bAnySmooth = false;
-    for (int32_t position = 0; m_ppControlTable != nullptr && position < m_nControlCount; ++position) {
+    if (m_ppControlTable == nullptr)
+        return;
+    for (int32_t position = 0; position < m_nControlCount; ++position) {
         const CControlDescriptor* entry = m_ppControlTable[position];
         if (entry != nullptr && entry->m_bSmooth)
             m_bAnySmooth = true;
@@ -477,8 +479,11 @@ void CPlugIn::finishControls()
             m_ppControlTable[position] = entry;
     }
     m_nConnectors = 0;
-    for (int32_t position = 0; position < m_nControlCount; ++position)
-        m_nConnectors += m_ppControlTable[position] != nullptr && m_ppControlTable[position]->m_pConnector != nullptr;
+    for (int32_t position = 0; position < m_nControlCount; ++position) {
+        const CControlDescriptor* entry = m_ppControlTable[position];
+        if (entry != nullptr && entry->m_pConnector != nullptr)
+            ++m_nConnectors;
+    }
     countSmoothedControls();
 
     CControlDescriptor* axes[2] = {&m_joystickX, &m_joystickY};
