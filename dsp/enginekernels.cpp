@@ -225,6 +225,71 @@ KORVESSA_INLINE void store8(double* p, V8 v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// The sums of accumulateTwo (C = 1 channel) and accumulateTwoPair (C = 2) over the 16 bins
+// from b of the engine's 64-bin spectra, in whole vectors: the sums of a run of 8 bins stay in
+// registers while the group's partitions pass, so the loop loads only the spectra. Per element
+// the same operations in the same order as the loops above.
+template <int C, bool bFirstNext>
+KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* const* xs, const double* const* h,
+                                         const double* const* g, int b)
+{
+    const int n = 64;
+    double adBinZero[C][4];
+    if (b == 0)
+        for (int c = 0; c < C; ++c)
+        {
+            double* const* acc = a + 4 * c;
+            twoTermsBinZero(xs[c], h, g, n, acc[0][0], acc[1][0], bFirstNext ? 0.0 : acc[2][0],
+                            bFirstNext ? 0.0 : acc[3][0], bFirstNext, adBinZero[c]);
+        }
+    for (int k = b; k < b + 16; k += 8)
+    {
+        V8 s[C][4]; // per channel: sum re, sum im, next sum re, next sum im
+        for (int c = 0; c < C; ++c)
+            for (int q = 0; q < 4; ++q)
+                if (q < 2 || !bFirstNext)
+                    s[c][q] = load8(a[4 * c + q] + k);
+        for (int j = 0; j < TSpectralKernels::kGroup; ++j)
+        {
+            const V8 hr = load8(h[j] + k), hi = load8(h[j] + n + k);
+            const V8 gr = load8(g[j] + k), gi = load8(g[j] + n + k);
+            for (int c = 0; c < C; ++c)
+            {
+                const V8 xr = load8(xs[c][j] + k), xi = load8(xs[c][j] + n + k);
+                s[c][0] = s[c][0] + (xr * hr - xi * hi);
+                s[c][1] = s[c][1] + (xr * hi + xi * hr);
+                if (bFirstNext && j == 0)
+                {
+                    s[c][2] = xr * gr - xi * gi;
+                    s[c][3] = xr * gi + xi * gr;
+                }
+                else
+                {
+                    s[c][2] = s[c][2] + (xr * gr - xi * gi);
+                    s[c][3] = s[c][3] + (xr * gi + xi * gr);
+                }
+            }
+        }
+        for (int c = 0; c < C; ++c)
+            for (int q = 0; q < 4; ++q)
+                store8(a[4 * c + q] + k, s[c][q]);
+    }
+    if (b == 0)
+        for (int c = 0; c < C; ++c)
+            for (int q = 0; q < 4; ++q)
+                a[4 * c + q][0] = adBinZero[c][q];
+}
+
+template <int C>
+KORVESSA_INLINE void accumulateTwo16(double* const* a, const double* const* const* xs, const double* const* h,
+                                     const double* const* g, int b, bool bFirstNext)
+{
+    if (bFirstNext)
+        accumulateTwo16Body<C, true>(a, xs, h, g, b);
+    else
+        accumulateTwo16Body<C, false>(a, xs, h, g, b);
+}
+
 // 8-point forward transform (W = e^(-i 2 pi / 8)) of the columns of r, i in place, natural
 // order: X[k] = sum over n of a[n] W^(nk).
 KORVESSA_INLINE void dft8(V8* r, V8* i)
@@ -493,10 +558,11 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     {                                                                                                        \
         const int b = nBegin;                                                                                \
         const bool bZero = nBegin == 0;                                                                      \
-        if (n == 64 && nEnd - nBegin == 16) /* the engine's parts: constant counts */                        \
-            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b, x[2] + b,          \
-                              x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b, g[1] + b,          \
-                              g[2] + b, g[3] + b, 16, 64, bZero, bFirstNext);                                \
+        if (n == 64 && nEnd - nBegin == 16) /* the engine's parts */                                         \
+        {                                                                                                    \
+            const double* const* xs[1] = {x};                                                                \
+            accumulateTwo16<1>(a, xs, h, g, b, bFirstNext);                                                  \
+        }                                                                                                    \
         else                                                                                                 \
             accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b, x[2] + b,          \
                               x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b, g[1] + b,          \
@@ -509,10 +575,10 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         const int b = nBegin;                                                                                \
         const bool bZero = nBegin == 0;                                                                      \
         if (n == 64 && nEnd - nBegin == 16)                                                                  \
-            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b, a[6] + b,      \
-                                  a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b, y[0] + b, y[1] + b,      \
-                                  y[2] + b, y[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b,      \
-                                  g[1] + b, g[2] + b, g[3] + b, 16, 64, bZero, bFirstNext);                  \
+        {                                                                                                    \
+            const double* const* xs[2] = {x, y};                                                             \
+            accumulateTwo16<2>(a, xs, h, g, b, bFirstNext);                                                  \
+        }                                                                                                    \
         else                                                                                                 \
             accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b, a[6] + b,      \
                                   a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b, y[0] + b, y[1] + b,      \
