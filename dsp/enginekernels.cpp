@@ -225,15 +225,34 @@ KORVESSA_INLINE void store8(double* p, V8 v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// Two and four doubles, the natural vector of the baseline and the AVX2 builds.
+typedef double V2 __attribute__((vector_size(16)));
+typedef double V4 __attribute__((vector_size(32)));
+
+template <class V>
+KORVESSA_INLINE V loadV(const double* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+KORVESSA_INLINE void storeV(double* p, V v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
 // The sums of accumulateTwo (C = 1 channel) and accumulateTwoPair (C = 2) over the 16 bins
-// from b of the engine's 64-bin spectra, in whole vectors: the sums of a run of 8 bins stay in
-// registers while the group's partitions pass, so the loop loads only the spectra. Per element
-// the same operations in the same order as the loops above.
-template <int C, bool bFirstNext>
+// from b of the engine's 64-bin spectra, in whole vectors V of the build's width: the sums of
+// a run of bins stay in registers while the group's partitions pass, so the loop loads only
+// the spectra. Per element the same operations in the same order as the loops above.
+template <class V, int C, bool bFirstNext>
 KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* const* xs, const double* const* h,
                                          const double* const* g, int b)
 {
     const int n = 64;
+    const int w = sizeof(V) / sizeof(double);
     double adBinZero[C][4];
     if (b == 0)
         for (int c = 0; c < C; ++c)
@@ -242,20 +261,20 @@ KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* 
             twoTermsBinZero(xs[c], h, g, n, acc[0][0], acc[1][0], bFirstNext ? 0.0 : acc[2][0],
                             bFirstNext ? 0.0 : acc[3][0], bFirstNext, adBinZero[c]);
         }
-    for (int k = b; k < b + 16; k += 8)
+    for (int k = b; k < b + 16; k += w)
     {
-        V8 s[C][4]; // per channel: sum re, sum im, next sum re, next sum im
+        V s[C][4]; // per channel: sum re, sum im, next sum re, next sum im
         for (int c = 0; c < C; ++c)
             for (int q = 0; q < 4; ++q)
                 if (q < 2 || !bFirstNext)
-                    s[c][q] = load8(a[4 * c + q] + k);
+                    s[c][q] = loadV<V>(a[4 * c + q] + k);
         for (int j = 0; j < TSpectralKernels::kGroup; ++j)
         {
-            const V8 hr = load8(h[j] + k), hi = load8(h[j] + n + k);
-            const V8 gr = load8(g[j] + k), gi = load8(g[j] + n + k);
+            const V hr = loadV<V>(h[j] + k), hi = loadV<V>(h[j] + n + k);
+            const V gr = loadV<V>(g[j] + k), gi = loadV<V>(g[j] + n + k);
             for (int c = 0; c < C; ++c)
             {
-                const V8 xr = load8(xs[c][j] + k), xi = load8(xs[c][j] + n + k);
+                const V xr = loadV<V>(xs[c][j] + k), xi = loadV<V>(xs[c][j] + n + k);
                 s[c][0] = s[c][0] + (xr * hr - xi * hi);
                 s[c][1] = s[c][1] + (xr * hi + xi * hr);
                 if (bFirstNext && j == 0)
@@ -272,7 +291,7 @@ KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* 
         }
         for (int c = 0; c < C; ++c)
             for (int q = 0; q < 4; ++q)
-                store8(a[4 * c + q] + k, s[c][q]);
+                storeV<V>(a[4 * c + q] + k, s[c][q]);
     }
     if (b == 0)
         for (int c = 0; c < C; ++c)
@@ -280,14 +299,14 @@ KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* 
                 a[4 * c + q][0] = adBinZero[c][q];
 }
 
-template <int C>
+template <class V, int C>
 KORVESSA_INLINE void accumulateTwo16(double* const* a, const double* const* const* xs, const double* const* h,
                                      const double* const* g, int b, bool bFirstNext)
 {
     if (bFirstNext)
-        accumulateTwo16Body<C, true>(a, xs, h, g, b);
+        accumulateTwo16Body<V, C, true>(a, xs, h, g, b);
     else
-        accumulateTwo16Body<C, false>(a, xs, h, g, b);
+        accumulateTwo16Body<V, C, false>(a, xs, h, g, b);
 }
 
 // 8-point forward transform (W = e^(-i 2 pi / 8)) of the columns of r, i in place, natural
@@ -544,7 +563,7 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     }
 }
 
-#define KORVESSA_KERNELS(NAME, TARGET)                                                                       \
+#define KORVESSA_KERNELS(NAME, TARGET, VEC)                                                                     \
     TARGET void multiplyAccumulate##NAME(double* ar, double* ai, const double* xr, const double* xi,         \
                                          const double* hr, const double* hi, int n, bool bFirst)             \
     {                                                                                                        \
@@ -561,7 +580,7 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         if (n == 64 && nEnd - nBegin == 16) /* the engine's parts */                                         \
         {                                                                                                    \
             const double* const* xs[1] = {x};                                                                \
-            accumulateTwo16<1>(a, xs, h, g, b, bFirstNext);                                                  \
+            accumulateTwo16<VEC, 1>(a, xs, h, g, b, bFirstNext);                                             \
         }                                                                                                    \
         else                                                                                                 \
             accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b, x[2] + b,          \
@@ -577,7 +596,7 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         if (n == 64 && nEnd - nBegin == 16)                                                                  \
         {                                                                                                    \
             const double* const* xs[2] = {x, y};                                                             \
-            accumulateTwo16<2>(a, xs, h, g, b, bFirstNext);                                                  \
+            accumulateTwo16<VEC, 2>(a, xs, h, g, b, bFirstNext);                                             \
         }                                                                                                    \
         else                                                                                                 \
             accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b, a[6] + b,      \
@@ -637,15 +656,15 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
         timeStage##NAME,          packBlock64##NAME,    transformRows64##NAME,   transformColumns64##NAME,   \
         splitForward64##NAME,     splitInverse64##NAME, evaluateCircuit##NAME};
 
-KORVESSA_KERNELS(Baseline, )
+KORVESSA_KERNELS(Baseline, , V2)
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define KORVESSA_HAVE_WIDE_KERNELS 1
-KORVESSA_KERNELS(Avx2, __attribute__((target("avx2"))))
+KORVESSA_KERNELS(Avx2, __attribute__((target("avx2"))), V4)
 #if defined(__clang__)
-KORVESSA_KERNELS(Avx512, __attribute__((target("avx512f"))))
+KORVESSA_KERNELS(Avx512, __attribute__((target("avx512f"))), V8)
 #else
-KORVESSA_KERNELS(Avx512, __attribute__((target("avx512f,prefer-vector-width=512"))))
+KORVESSA_KERNELS(Avx512, __attribute__((target("avx512f,prefer-vector-width=512"))), V8)
 #endif
 #endif
 
