@@ -248,8 +248,8 @@ KORVESSA_INLINE void storeV(double* p, V v)
 // a run of bins stay in registers while the group's partitions pass, so the loop loads only
 // the spectra. Per element the same operations in the same order as the loops above.
 template <class V, int C, bool bFirstNext>
-KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* const* xs, const double* const* h,
-                                         const double* const* g, int b)
+KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* const* xs,
+                                         const double* const* h, const double* const* g, int b)
 {
     const int n = 64;
     const int w = sizeof(V) / sizeof(double);
@@ -563,7 +563,7 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     }
 }
 
-#define KORVESSA_KERNELS(NAME, TARGET, VEC)                                                                     \
+#define KORVESSA_KERNELS(NAME, TARGET, VEC)                                                                  \
     TARGET void multiplyAccumulate##NAME(double* ar, double* ai, const double* xr, const double* xi,         \
                                          const double* hr, const double* hi, int n, bool bFirst)             \
     {                                                                                                        \
