@@ -116,6 +116,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     , m_nResponseOffset(c.nResponseOffset)
     , m_nResponseEnd(c.nResponseOffset + c.nConvolvedLength)
     , m_nReadPos(c.nResponseOffset)
+    , m_nCollectingPartition(0)
     , m_nCollecting(0)
     , m_nLastPartition(-1)
     , m_nInputSlot(0)
@@ -397,7 +398,8 @@ void CCircuitFilter::endOfBlock()
     std::swap(m_pOutputBlock, m_pNextOutput);
     std::swap(m_pSumRe, m_pNextSumRe);
     std::swap(m_pSumIm, m_pNextSumIm);
-    m_nLastPartition = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
+    m_nLastPartition = m_nCollectingPartition;
+    m_nCollectingPartition = m_nCollectingPartition + 1 == m_nPartitions ? 0 : m_nCollectingPartition + 1;
     m_nCollecting ^= 1;
     m_pCollectInput = m_apInput[m_nCollecting];
     m_pCollectResponse = m_apResponse[m_nCollecting];
@@ -622,7 +624,10 @@ void CCircuitFilter::takeResponsePartition()
 
 const double* CCircuitFilter::responseSpectrum(int m) const
 {
-    return m_pBorrowed[m] ? m_pFirst->m_delayLine.responsePartition(m) : m_delayLine.responsePartition(m);
+    // A stage that borrows nothing (every first stage) never looks at the flags.
+    if (m_nOwnPartitions == m_nPartitions || !m_pBorrowed[m])
+        return m_delayLine.responsePartition(m);
+    return m_pFirst->m_delayLine.responsePartition(m);
 }
 
 bool CCircuitFilter::twoOutputSums() const
@@ -660,7 +665,7 @@ void CCircuitFilter::sumGroup(int m, int nChunk)
 void CCircuitFilter::groupSpectra(int m, const double** ppX, const double** ppH, const double** ppNext) const
 {
     const int nMask = m_nPartitions - 1;
-    const int nCollecting = (m_nReadPos - m_nResponseOffset) / m_nBlockSize;
+    const int nCollecting = m_nCollectingPartition;
     for (int j = 0; j < TSpectralKernels::kGroup; ++j)
     {
         const int nEven = m + 2 * j;
@@ -686,8 +691,10 @@ void CCircuitFilter::sumGroupPaired(int m, int nChunk)
 {
     CCircuitFilter& rSecond = *m_pSecond;
     const int nGroup = TSpectralKernels::kGroup;
+    // Shared when the second stage borrows every partition of the group (while it borrows
+    // them all, as the left and right stage of one design do, without looking at each).
     bool bShared = twoOutputSums();
-    for (int j = 0; bShared && j < 2 * nGroup; ++j)
+    for (int j = 0; bShared && rSecond.m_nOwnPartitions != 0 && j < 2 * nGroup; ++j)
         bShared = rSecond.m_pBorrowed[m + j];
     if (!bShared)
     {

@@ -283,11 +283,12 @@ private:
     int m_nResponseEnd;    // offset + B*P
 
     // Running state
-    int m_nReadPos;          // first tap of the partition being collected
-    int m_nCollecting;       // 0 or 1: which input and response block is being filled
-    int m_nLastPartition;    // partition collected in the previous block, -1 before any
-    int m_nInputSlot;        // ring slot of the previous block's input spectrum
-    bool m_bResponseChanged; // the previous block's partition differs from its spectrum
+    int m_nReadPos;             // first tap of the partition being collected
+    int m_nCollectingPartition; // its partition, (m_nReadPos - offset) / B
+    int m_nCollecting;          // 0 or 1: which input and response block is being filled
+    int m_nLastPartition;       // partition collected in the previous block, -1 before any
+    int m_nInputSlot;           // ring slot of the previous block's input spectrum
+    bool m_bResponseChanged;    // the previous block's partition differs from its spectrum
 
     std::unique_ptr<std::atomic<double>[]> m_pWorkingResponse; // design length taps
     std::unique_ptr<double[]> m_pDesignedResponse;             // design length taps
