@@ -291,7 +291,7 @@ void CCircuitFilter::buildSchedule()
         add(kResponseStage, 1, 4);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
             add(kResponseSplit, nPart, 2);
-        addSums(17);
+        addSums(30 * TSpectralKernels::kGroup / kSumChunks);
         for (int nPart = 0; nPart < kSplitParts; ++nPart)
             add(kInverseSplit, nPart, 11);
         add(kInverseStage, 0, 18);
@@ -318,7 +318,7 @@ void CCircuitFilter::buildSchedule()
     }
 
     // Spread the pieces over the B samples in order, each on the sample where the middle of
-    // its share of the block's cost falls, shifted by the phase (a fraction of the largest
+    // its share of the block's cost falls, shifted earlier by the phase (a fraction of the largest
     // piece), so that stages stepped together can keep their heaviest pieces apart.
     long long nTotal = 0;
     int nLargest = 0;
@@ -328,11 +328,12 @@ void CCircuitFilter::buildSchedule()
         nLargest = std::max(nLargest, pList[i].nCost);
     }
     std::unique_ptr<int[]> pSample(new int[n]);
-    double dCumulative = m_dSchedulePhase * nLargest;
+    double dCumulative = -m_dSchedulePhase * nLargest;
     for (int i = 0; i < n; ++i)
     {
         const double dMiddle = dCumulative + 0.5 * pList[i].nCost;
-        pSample[i] = std::min(B - 1, static_cast<int>(B * dMiddle / static_cast<double>(nTotal)));
+        pSample[i] =
+            std::clamp(static_cast<int>(std::floor(B * dMiddle / static_cast<double>(nTotal))), 0, B - 1);
         dCumulative += pList[i].nCost;
     }
     if (!m_pPieces)

@@ -251,7 +251,7 @@ private:
     bool twoOutputSums() const;
     void sumGroup(int m, int nChunk);
     void sumGroupPaired(int m, int nChunk);
-    static const int kSumChunks = 4; // parts of the bins a group's sums are spread over
+    static const int kSumChunks = TSpectralKernels::kParts; // parts of the bins of a group's sums
     // The input spectra of a group with their partitions for this output and the next.
     void groupSpectra(int m, const double** ppX, const double** ppH, const double** ppNext) const;
     void addDeferredTerm();

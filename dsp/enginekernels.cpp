@@ -47,19 +47,6 @@ KORVESSA_INLINE void multiplyAccumulateBody(double* __restrict ar, double* __res
     ai[0] = dNyquistBefore + dNyquist;
 }
 
-// One complex product of bin k of two spectra stored as n real parts then n imaginary parts.
-#define KORVESSA_PRODUCT_RE(x, h, k, n) ((x)[k] * (h)[k] - (x)[(n) + (k)] * (h)[(n) + (k)])
-#define KORVESSA_PRODUCT_IM(x, h, k, n) ((x)[k] * (h)[(n) + (k)] + (x)[(n) + (k)] * (h)[k])
-
-// Products of one input spectrum with the response partitions of the output being finished
-// (h) and of the next output (g), added to the four sums of one channel: re, im (finished),
-// nr, ni (next). Bin 0 packs DC and Nyquist; its parts are multiplied apart after the loop.
-#define KORVESSA_TWO_TERMS(x, h, g, k, n, re, im, nr, ni)                                                    \
-    re = re + KORVESSA_PRODUCT_RE(x, h, k, n);                                                               \
-    im = im + KORVESSA_PRODUCT_IM(x, h, k, n);                                                               \
-    nr = nr + KORVESSA_PRODUCT_RE(x, g, k, n);                                                               \
-    ni = ni + KORVESSA_PRODUCT_IM(x, g, k, n);
-
 // Bin 0 of one channel: DC and Nyquist sums of both outputs.
 KORVESSA_INLINE void twoTermsBinZero(const double* const* x, const double* const* h, const double* const* g,
                                      int n, double dDcBefore, double dNyquistBefore, double dNextDcBefore,
@@ -86,128 +73,6 @@ KORVESSA_INLINE void twoTermsBinZero(const double* const* x, const double* const
     pOut[1] = dNyquist;
     pOut[2] = dNextDc;
     pOut[3] = dNextNyquist;
-}
-
-// Restrict-qualified parameters (not locals) let the compiler vectorize the loops.
-KORVESSA_INLINE void
-accumulateTwoBody(double* __restrict ar, double* __restrict ai, double* __restrict nr, double* __restrict ni,
-                  const double* __restrict x0, const double* __restrict x1, const double* __restrict x2,
-                  const double* __restrict x3, const double* __restrict h0, const double* __restrict h1,
-                  const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
-                  const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
-                  int nCount, int n, bool bBinZero, bool bFirstNext)
-{
-    const double* ppX[4] = {x0, x1, x2, x3};
-    const double* ppH[4] = {h0, h1, h2, h3};
-    const double* ppG[4] = {g0, g1, g2, g3};
-    double adBinZero[4];
-    if (bBinZero)
-        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0], bFirstNext ? 0.0 : ni[0],
-                        bFirstNext, adBinZero);
-#define KORVESSA_TWO_LOOP(NEXT_START_RE, NEXT_START_IM)                                                      \
-    for (int k = 0; k < nCount; ++k)                                                                         \
-    {                                                                                                        \
-        double re = ar[k], im = ai[k];                                                                       \
-        double sr = NEXT_START_RE KORVESSA_PRODUCT_RE(x0, g0, k, n);                                         \
-        double si = NEXT_START_IM KORVESSA_PRODUCT_IM(x0, g0, k, n);                                         \
-        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                                         \
-        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                                         \
-        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, sr, si)                                                 \
-        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, sr, si)                                                 \
-        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, sr, si)                                                 \
-        ar[k] = re;                                                                                          \
-        ai[k] = im;                                                                                          \
-        nr[k] = sr;                                                                                          \
-        ni[k] = si;                                                                                          \
-    }
-    if (bFirstNext)
-    {
-        KORVESSA_TWO_LOOP(, )
-    }
-    else
-    {
-        KORVESSA_TWO_LOOP(nr[k] +, ni[k] +)
-    }
-#undef KORVESSA_TWO_LOOP
-    if (bBinZero)
-    {
-        ar[0] = adBinZero[0];
-        ai[0] = adBinZero[1];
-        nr[0] = adBinZero[2];
-        ni[0] = adBinZero[3];
-    }
-}
-
-KORVESSA_INLINE void
-accumulateTwoPairBody(double* __restrict ar, double* __restrict ai, double* __restrict nr,
-                      double* __restrict ni, double* __restrict br, double* __restrict bi,
-                      double* __restrict mr, double* __restrict mi, const double* __restrict x0,
-                      const double* __restrict x1, const double* __restrict x2, const double* __restrict x3,
-                      const double* __restrict y0, const double* __restrict y1, const double* __restrict y2,
-                      const double* __restrict y3, const double* __restrict h0, const double* __restrict h1,
-                      const double* __restrict h2, const double* __restrict h3, const double* __restrict g0,
-                      const double* __restrict g1, const double* __restrict g2, const double* __restrict g3,
-                      int nCount, int n, bool bBinZero, bool bFirstNext)
-{
-    const double* ppX[4] = {x0, x1, x2, x3};
-    const double* ppY[4] = {y0, y1, y2, y3};
-    const double* ppH[4] = {h0, h1, h2, h3};
-    const double* ppG[4] = {g0, g1, g2, g3};
-    double adBinZeroA[4], adBinZeroB[4];
-    if (bBinZero)
-    {
-        twoTermsBinZero(ppX, ppH, ppG, n, ar[0], ai[0], bFirstNext ? 0.0 : nr[0], bFirstNext ? 0.0 : ni[0],
-                        bFirstNext, adBinZeroA);
-        twoTermsBinZero(ppY, ppH, ppG, n, br[0], bi[0], bFirstNext ? 0.0 : mr[0], bFirstNext ? 0.0 : mi[0],
-                        bFirstNext, adBinZeroB);
-    }
-#define KORVESSA_TWO_PAIR_LOOP(NR, NI, MR, MI)                                                               \
-    for (int k = 0; k < nCount; ++k)                                                                         \
-    {                                                                                                        \
-        double re = ar[k], im = ai[k], se = br[k], sm = bi[k];                                               \
-        double tr = NR KORVESSA_PRODUCT_RE(x0, g0, k, n);                                                    \
-        double ti = NI KORVESSA_PRODUCT_IM(x0, g0, k, n);                                                    \
-        double ur = MR KORVESSA_PRODUCT_RE(y0, g0, k, n);                                                    \
-        double ui = MI KORVESSA_PRODUCT_IM(y0, g0, k, n);                                                    \
-        re = re + KORVESSA_PRODUCT_RE(x0, h0, k, n);                                                         \
-        im = im + KORVESSA_PRODUCT_IM(x0, h0, k, n);                                                         \
-        se = se + KORVESSA_PRODUCT_RE(y0, h0, k, n);                                                         \
-        sm = sm + KORVESSA_PRODUCT_IM(y0, h0, k, n);                                                         \
-        KORVESSA_TWO_TERMS(x1, h1, g1, k, n, re, im, tr, ti)                                                 \
-        KORVESSA_TWO_TERMS(y1, h1, g1, k, n, se, sm, ur, ui)                                                 \
-        KORVESSA_TWO_TERMS(x2, h2, g2, k, n, re, im, tr, ti)                                                 \
-        KORVESSA_TWO_TERMS(y2, h2, g2, k, n, se, sm, ur, ui)                                                 \
-        KORVESSA_TWO_TERMS(x3, h3, g3, k, n, re, im, tr, ti)                                                 \
-        KORVESSA_TWO_TERMS(y3, h3, g3, k, n, se, sm, ur, ui)                                                 \
-        ar[k] = re;                                                                                          \
-        ai[k] = im;                                                                                          \
-        nr[k] = tr;                                                                                          \
-        ni[k] = ti;                                                                                          \
-        br[k] = se;                                                                                          \
-        bi[k] = sm;                                                                                          \
-        mr[k] = ur;                                                                                          \
-        mi[k] = ui;                                                                                          \
-    }
-    if (bFirstNext)
-    {
-        KORVESSA_TWO_PAIR_LOOP(, , , )
-    }
-    else
-    {
-        KORVESSA_TWO_PAIR_LOOP(nr[k] +, ni[k] +, mr[k] +, mi[k] +)
-    }
-#undef KORVESSA_TWO_PAIR_LOOP
-    if (bBinZero)
-    {
-        ar[0] = adBinZeroA[0];
-        ai[0] = adBinZeroA[1];
-        nr[0] = adBinZeroA[2];
-        ni[0] = adBinZeroA[3];
-        br[0] = adBinZeroB[0];
-        bi[0] = adBinZeroB[1];
-        mr[0] = adBinZeroB[2];
-        mi[0] = adBinZeroB[3];
-    }
 }
 
 // Eight doubles, as one value for the compiler to map onto the registers of each build.
@@ -243,38 +108,38 @@ KORVESSA_INLINE void storeV(double* p, V v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// The sums of accumulateTwo (C = 1 channel) and accumulateTwoPair (C = 2) over the 16 bins
-// from b of the engine's 64-bin spectra, in whole vectors V of the build's width: the sums of
-// a run of bins stay in registers while the group's partitions pass, so the loop loads only
-// the spectra. Per element the same operations in the same order as the loops above.
+// The sums of accumulateTwo (C = 1 channel) and accumulateTwoPair (C = 2 channels sharing the
+// response partitions) over bins [nBegin, nEnd): runs of whole vectors V of the build's width,
+// then single bins. A run's sums stay in registers while the group's partitions pass, so the
+// loop loads only the spectra, each read front to back. Per element the same operations in
+// the same order in every build; bin 0 is summed apart and written last.
 template <class V, int C, bool bFirstNext>
-KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* const* xs,
-                                         const double* const* h, const double* const* g, int b)
+KORVESSA_INLINE void accumulateTwoBody(double* const* a, const double* const* const* xs,
+                                       const double* const* h, const double* const* g, int nBegin, int nEnd,
+                                       int n)
 {
-    const int n = 64;
-    const int w = sizeof(V) / sizeof(double);
-    double adBinZero[C][4];
-    if (b == 0)
+    double adBinZero[C][4] = {};
+    if (nBegin == 0)
         for (int c = 0; c < C; ++c)
         {
             double* const* acc = a + 4 * c;
             twoTermsBinZero(xs[c], h, g, n, acc[0][0], acc[1][0], bFirstNext ? 0.0 : acc[2][0],
                             bFirstNext ? 0.0 : acc[3][0], bFirstNext, adBinZero[c]);
         }
-    for (int k = b; k < b + 16; k += w)
-    {
-        V s[C][4]; // per channel: sum re, sum im, next sum re, next sum im
+    const auto run = [&](auto zero, int k) {
+        using T = decltype(zero);
+        T s[C][4]; // per channel: sum re, sum im, next sum re, next sum im
         for (int c = 0; c < C; ++c)
             for (int q = 0; q < 4; ++q)
                 if (q < 2 || !bFirstNext)
-                    s[c][q] = loadV<V>(a[4 * c + q] + k);
+                    s[c][q] = loadV<T>(a[4 * c + q] + k);
         for (int j = 0; j < TSpectralKernels::kGroup; ++j)
         {
-            const V hr = loadV<V>(h[j] + k), hi = loadV<V>(h[j] + n + k);
-            const V gr = loadV<V>(g[j] + k), gi = loadV<V>(g[j] + n + k);
+            const T hr = loadV<T>(h[j] + k), hi = loadV<T>(h[j] + n + k);
+            const T gr = loadV<T>(g[j] + k), gi = loadV<T>(g[j] + n + k);
             for (int c = 0; c < C; ++c)
             {
-                const V xr = loadV<V>(xs[c][j] + k), xi = loadV<V>(xs[c][j] + n + k);
+                const T xr = loadV<T>(xs[c][j] + k), xi = loadV<T>(xs[c][j] + n + k);
                 s[c][0] = s[c][0] + (xr * hr - xi * hi);
                 s[c][1] = s[c][1] + (xr * hi + xi * hr);
                 if (bFirstNext && j == 0)
@@ -291,22 +156,37 @@ KORVESSA_INLINE void accumulateTwo16Body(double* const* a, const double* const* 
         }
         for (int c = 0; c < C; ++c)
             for (int q = 0; q < 4; ++q)
-                storeV<V>(a[4 * c + q] + k, s[c][q]);
-    }
-    if (b == 0)
+                storeV<T>(a[4 * c + q] + k, s[c][q]);
+    };
+    const int w = sizeof(V) / sizeof(double);
+    int k = nBegin;
+    for (; k + w <= nEnd; k += w)
+        run(V{}, k);
+    for (; k < nEnd; ++k)
+        run(0.0, k);
+    if (nBegin == 0)
         for (int c = 0; c < C; ++c)
             for (int q = 0; q < 4; ++q)
                 a[4 * c + q][0] = adBinZero[c][q];
 }
 
 template <class V, int C>
-KORVESSA_INLINE void accumulateTwo16(double* const* a, const double* const* const* xs, const double* const* h,
-                                     const double* const* g, int b, bool bFirstNext)
+KORVESSA_INLINE void accumulateTwoSums(double* const* a, const double* const* const* xs,
+                                       const double* const* h, const double* const* g, int nBegin, int nEnd,
+                                       int n, bool bFirstNext)
 {
-    if (bFirstNext)
-        accumulateTwo16Body<V, C, true>(a, xs, h, g, b);
+    const int nPart = 64 / TSpectralKernels::kParts;
+    if (n == 64 && nEnd - nBegin == nPart) // the engine's parts: a constant count
+    {
+        if (bFirstNext)
+            accumulateTwoBody<V, C, true>(a, xs, h, g, nBegin, nBegin + nPart, 64);
+        else
+            accumulateTwoBody<V, C, false>(a, xs, h, g, nBegin, nBegin + nPart, 64);
+    }
+    else if (bFirstNext)
+        accumulateTwoBody<V, C, true>(a, xs, h, g, nBegin, nEnd, n);
     else
-        accumulateTwo16Body<V, C, false>(a, xs, h, g, b);
+        accumulateTwoBody<V, C, false>(a, xs, h, g, nBegin, nEnd, n);
 }
 
 // 8-point forward transform (W = e^(-i 2 pi / 8)) of the columns of r, i in place, natural
@@ -575,34 +455,15 @@ KORVESSA_INLINE void timeStageBody(double* __restrict re, double* __restrict im,
     TARGET void accumulateTwo##NAME(double* const* a, const double* const* x, const double* const* h,        \
                                     const double* const* g, int nBegin, int nEnd, int n, bool bFirstNext)    \
     {                                                                                                        \
-        const int b = nBegin;                                                                                \
-        const bool bZero = nBegin == 0;                                                                      \
-        if (n == 64 && nEnd - nBegin == 16) /* the engine's parts */                                         \
-        {                                                                                                    \
-            const double* const* xs[1] = {x};                                                                \
-            accumulateTwo16<VEC, 1>(a, xs, h, g, b, bFirstNext);                                             \
-        }                                                                                                    \
-        else                                                                                                 \
-            accumulateTwoBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, x[0] + b, x[1] + b, x[2] + b,          \
-                              x[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b, g[1] + b,          \
-                              g[2] + b, g[3] + b, nEnd - nBegin, n, bZero, bFirstNext);                      \
+        const double* const* xs[1] = {x};                                                                    \
+        accumulateTwoSums<VEC, 1>(a, xs, h, g, nBegin, nEnd, n, bFirstNext);                                 \
     }                                                                                                        \
     TARGET void accumulateTwoPair##NAME(double* const* a, const double* const* x, const double* const* y,    \
                                         const double* const* h, const double* const* g, int nBegin,          \
                                         int nEnd, int n, bool bFirstNext)                                    \
     {                                                                                                        \
-        const int b = nBegin;                                                                                \
-        const bool bZero = nBegin == 0;                                                                      \
-        if (n == 64 && nEnd - nBegin == 16)                                                                  \
-        {                                                                                                    \
-            const double* const* xs[2] = {x, y};                                                             \
-            accumulateTwo16<VEC, 2>(a, xs, h, g, b, bFirstNext);                                             \
-        }                                                                                                    \
-        else                                                                                                 \
-            accumulateTwoPairBody(a[0] + b, a[1] + b, a[2] + b, a[3] + b, a[4] + b, a[5] + b, a[6] + b,      \
-                                  a[7] + b, x[0] + b, x[1] + b, x[2] + b, x[3] + b, y[0] + b, y[1] + b,      \
-                                  y[2] + b, y[3] + b, h[0] + b, h[1] + b, h[2] + b, h[3] + b, g[0] + b,      \
-                                  g[1] + b, g[2] + b, g[3] + b, nEnd - nBegin, n, bZero, bFirstNext);        \
+        const double* const* xs[2] = {x, y};                                                                 \
+        accumulateTwoSums<VEC, 2>(a, xs, h, g, nBegin, nEnd, n, bFirstNext);                                 \
     }                                                                                                        \
     TARGET void packBlock64##NAME(const double* x, double* re, double* im)                                   \
     {                                                                                                        \

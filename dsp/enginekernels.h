@@ -7,7 +7,11 @@
 
 struct TSpectralKernels
 {
-    static const int kGroup = 4; // input spectra of one accumulateTwo call
+    // The engine's partition sums: each call takes kGroup input spectra over one of kParts
+    // equal parts of the bins, so that a call reads each spectrum's part front to back and
+    // no call costs much more than another piece of the block's work.
+    static const int kGroup = 2; // input spectra of one accumulateTwo call
+    static const int kParts = 2; // parts of the bins
 
     // acc += x * h over n complex bins (acc = x * h when bFirst); bin 0 is packed (DC in the
     // real part, Nyquist in the imaginary part) and its two parts are multiplied apart.

@@ -437,8 +437,9 @@ TEST(SpectralKernelsTest, SelectedBuildMatchesBaselineBitForBit)
             EXPECT_NEAR(a[1], (bFirst ? 0.0 : v[1]) + p.real(), 1e-15);
             EXPECT_NEAR(a[n + 1], (bFirst ? 0.0 : v[n + 1]) + p.imag(), 1e-15);
         }
-        // Four input spectra, each meeting two response partitions, for one channel and for
-        // two with shared partitions, over all bins and over a part of them.
+        // A group of input spectra, each meeting two response partitions, for one channel and
+        // for two with shared partitions, over all bins and over a part of them.
+        static_assert(TSpectralKernels::kGroup <= 4, "the fixture holds four spectra a group");
         if (n >= 16)
         {
             const std::vector<double> w = randomSignal(24 * 2 * n, 52 + n);
@@ -476,22 +477,24 @@ TEST(SpectralKernelsTest, SelectedBuildMatchesBaselineBitForBit)
                     EXPECT_EQ(c, d) << "pair " << n << " " << bFirst << " " << nBegin;
                     // Each channel of the pair is what the one-channel sum gives.
                     EXPECT_TRUE(std::equal(apA[0], apA[0] + 4 * n, apC[0]));
-                    // The engine's parts of 16 bins (their own code for 64 bins) give what one
+                    // The engine's parts of the bins (their own code for 64 bins) give what one
                     // call over all bins gives, in every build.
+                    const int nPartSize = n / TSpectralKernels::kParts;
                     if (n == 64 && nBegin == 0)
                         for (const TSpectralKernels* k : {&base, &fast})
                         {
                             std::vector<double> e(w.begin() + 16 * 2 * n, w.end()), f = e;
                             double* const apE[8] = {&e[0], &e[n], &e[2 * n], &e[3 * n],
                                                     &e[4 * n], &e[5 * n], &e[6 * n], &e[7 * n]};
-                            for (int nPart = 0; nPart < n; nPart += 16)
-                                k->accumulateTwo(apE, apX, apH, apG, nPart, nPart + 16, n, bFirst);
+                            for (int nPart = 0; nPart < n; nPart += nPartSize)
+                                k->accumulateTwo(apE, apX, apH, apG, nPart, nPart + nPartSize, n, bFirst);
                             EXPECT_EQ(std::vector<double>(e.begin(), e.begin() + 4 * n),
                                       std::vector<double>(a.begin(), a.begin() + 4 * n));
                             double* const apF[8] = {&f[0], &f[n], &f[2 * n], &f[3 * n],
                                                     &f[4 * n], &f[5 * n], &f[6 * n], &f[7 * n]};
-                            for (int nPart = 0; nPart < n; nPart += 16)
-                                k->accumulateTwoPair(apF, apX, apY, apH, apG, nPart, nPart + 16, n, bFirst);
+                            for (int nPart = 0; nPart < n; nPart += nPartSize)
+                                k->accumulateTwoPair(apF, apX, apY, apH, apG, nPart, nPart + nPartSize, n,
+                                                     bFirst);
                             EXPECT_EQ(f, c) << "pair in parts, " << bFirst;
                         }
                 }
