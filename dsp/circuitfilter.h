@@ -90,8 +90,9 @@ public:
         const int k = m_nBlockPos;
         m_pCollectInput[k] = x;
         m_pCollectResponse[k] = m_pReadTaps[k].load(std::memory_order_relaxed);
-        // A paired second stage's block work is run by the first stage.
-        if (m_pFirst == nullptr)
+        // A paired second stage's block work is run by the first stage; many samples have
+        // no piece of their own.
+        if (m_pFirst == nullptr && m_pPieceStart[k] != m_pPieceStart[k + 1])
             runPieces(k);
         m_nBlockPos = k + 1;
         if (m_nBlockPos == m_nBlockSize)
