@@ -222,7 +222,7 @@ private:
     // The work of one block, done in pieces spread over the samples of the next block:
     // forward transforms of the input block and the response partition just collected, the
     // partition sums, the inverse transform and the overlap-add. Every sample runs the
-    // pieces scheduled for its position; the last piece runs on the block's last sample.
+    // pieces scheduled for its position; every piece runs by the block's last sample.
     enum EPiece : unsigned char
     {
         kInputFirstStage,
@@ -312,9 +312,9 @@ private:
     double* m_pSumRe;
     double* m_pSumIm;
     double* m_pTail;
-    // The next output block, written by the overlap-add at the block's last piece and read
-    // from the next block on: a paired second stage may still read its current block after
-    // the first stage has run that piece for it.
+    // The next output block, written by the overlap-add (the block's last piece, on one of
+    // its last samples) and read from the next block on: the current block is still being
+    // read, by this stage and by a paired second stage.
     double* m_pNextOutput;
     // The next block's output spectrum, begun by this block's sums; and a spectrum of zeros.
     double* m_pNextSumRe;
