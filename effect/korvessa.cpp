@@ -1,6 +1,7 @@
 #include "korvessa.h"
 
 #include <new>
+#include <type_traits>
 
 namespace {
 // Every convolution stage: 2048 designed taps, all convolved, 64-sample partitions, no offset.
@@ -18,26 +19,21 @@ CKorvessa::CKorvessa()
     const int fs = m_nSampleRate;
     m_pShaperL = std::make_unique<CWaveShaper>(CWaveShaper::kPointCount);
     m_pShaperR = std::make_unique<CWaveShaper>(CWaveShaper::kPointCount);
-    m_pMidsL =
-        std::make_unique<CMidsFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pMidsR =
-        std::make_unique<CMidsFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pIncapL =
-        std::make_unique<CInputCapFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pIncapR =
-        std::make_unique<CInputCapFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pPeakL =
-        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pPeakR =
-        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pDriveL =
-        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pDriveR =
-        std::make_unique<CDriveFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pVolumeL =
-        std::make_unique<CVolumeFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
-    m_pVolumeR =
-        std::make_unique<CVolumeFilter>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    // The circuit stages, all of the engine's one size.
+    const auto makeStage = [fs](auto& stage) {
+        using Stage = typename std::decay_t<decltype(stage)>::element_type;
+        stage = std::make_unique<Stage>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+    };
+    makeStage(m_pMidsL);
+    makeStage(m_pMidsR);
+    makeStage(m_pIncapL);
+    makeStage(m_pIncapR);
+    makeStage(m_pPeakL);
+    makeStage(m_pPeakR);
+    makeStage(m_pDriveL);
+    makeStage(m_pDriveR);
+    makeStage(m_pVolumeL);
+    makeStage(m_pVolumeR);
     m_pGateL = std::make_unique<CNoiseGate>();
     m_pGateR = std::make_unique<CNoiseGate>();
     // The delay buffers keep the length made here (two seconds at the construction rate).
