@@ -378,6 +378,7 @@ void CCircuitFilter::reset()
     std::fill_n(m_pNextSumRe, B, 0.0);
     std::fill_n(m_pNextSumIm, B, 0.0);
     std::fill_n(m_pWindow.get(), m_nDesignLength, 0.0);
+    m_bResponseApplied = false;
     clearDesignSpectrum();
 }
 
@@ -805,6 +806,7 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
 void CCircuitFilter::setGain(double dGain)
 {
     m_dGain = dGain;
+    m_bResponseApplied = false;
     applyResponse();
 }
 
@@ -817,14 +819,18 @@ void CCircuitFilter::setDecayWindow(double dRate, int nSampleRate)
         // such taps keep a factor of one instead of poisoning the response with NaN.
         m_pWindow[i] = std::isnan(dExponent) ? 1.0 : std::exp(dExponent);
     }
+    m_bResponseApplied = false;
     applyResponse();
 }
 
 void CCircuitFilter::applyResponse()
 {
+    if (m_bResponseApplied)
+        return;
     for (int i = m_nResponseOffset; i < m_nResponseEnd; ++i)
         m_pWorkingResponse[i].store(m_pWindow[i] * m_dGain * m_pDesignedResponse[i],
                                     std::memory_order_relaxed);
+    m_bResponseApplied = true;
 }
 
 namespace {
@@ -928,6 +934,7 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
         if (!std::isfinite(dScale * (2.0 * re[rev[n]])) || !std::isfinite(dScale * (2.0 * im[rev[n]])))
             return;
 
+    m_bResponseApplied = false;
     for (int n = 0; n < M / 2; ++n)
     {
         m_pDesignedResponse[2 * n] = dScale * (2.0 * re[rev[n]]);

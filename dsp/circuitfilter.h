@@ -119,6 +119,9 @@ public:
     void reset();
     void setGain(double dGain);
     void setDecayWindow(double dRate, int nSampleRate);
+    // Working response = window * gain * designed response. Skipped while none of the three
+    // changed since the last time it ran: a redesign with unchanged values (a state restore
+    // writes every control) then costs nothing here either.
     void applyResponse();
 
     // H(i w_k) of the circuit (b3 s^3 + b2 s^2 + b1 s + b0) / (a3 s^3 + a2 s^2 + a1 s + a0)
@@ -190,9 +193,11 @@ protected:
     // Zero-fills the design spectrum.
     void clearDesignSpectrum();
     // The designed response, for stages that fill it by other means than a circuit.
+    // Counts as a change of the designed response: write it before the next applyResponse.
     double* designedResponseData()
     {
         m_bLastDesignValid = false;
+        m_bResponseApplied = false;
         return m_pDesignedResponse.get();
     }
 
@@ -370,6 +375,9 @@ private:
     // skipped. Anything else that writes the design spectrum or the response forgets them.
     double m_adLastDesign[10] = {};
     bool m_bLastDesignValid = false;
+    // The working response holds window * gain * designed response of their current values;
+    // whatever writes one of them clears it.
+    bool m_bResponseApplied = false;
 
     std::atomic<bool> m_bDesignBusy{false}; // a design through designExclusively is running
     std::atomic<bool> m_bRedesign{false};   // a design was asked for since the last one began

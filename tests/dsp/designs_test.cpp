@@ -344,6 +344,53 @@ TEST(CircuitDesignTest, OutOfRangeSelectionKeepsTheDesign)
     }
 }
 
+// The working response is window * gain * designed response after every step, whichever of
+// the three a step changed, and a step that changes none (the same design again, a design out
+// of range or non-finite) leaves it as it was.
+TEST(CircuitDesignTest, WorkingResponseFollowsEveryChangeOfItsParts)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    CDriveFilter drive(44100, 2048, 2048, 64, 0);
+    struct Step
+    {
+        const char* name;
+        bool changes;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"window", true, [&] { drive.setDecayWindow(0.0, 44100); }},
+        {"gain", true, [&] { drive.setGain(0.5); }},
+        {"design", true, [&] { drive.calculateIR(4, 0, 0.3, 1.0, 44100); }},
+        {"same design again", false, [&] { drive.calculateIR(4, 0, 0.3, 1.0, 44100); }},
+        {"other drive", true, [&] { drive.calculateIR(4, 0, 0.8, 1.0, 44100); }},
+        {"back to the first drive", true, [&] { drive.calculateIR(4, 0, 0.3, 1.0, 44100); }},
+        {"circuit out of range", false, [&] { drive.calculateIR(7, 0, 0.9, 1.0, 44100); }},
+        {"non-finite drive", false, [&] { drive.calculateIR(4, 0, inf, 1.0, 44100); }},
+        {"same gain again", false, [&] { drive.setGain(0.5); }},
+        {"decaying window", true, [&] { drive.setDecayWindow(50.0, 44100); }},
+        {"other circuit", true, [&] { drive.calculateIR(0, 1, 0.3, 2.0, 44100); }},
+        {"reset", true,
+         [&] {
+             drive.reset();
+             drive.applyResponse();
+         }},
+    };
+    std::vector<double> last(N);
+    for (const Step& step : steps)
+    {
+        step.apply();
+        bool bChanged = false;
+        for (int n = 0; n < N; ++n)
+        {
+            ASSERT_EQ(drive.workingResponse(n), drive.window(n) * drive.gain() * drive.designedResponse(n))
+                << step.name << " " << n;
+            bChanged = bChanged || drive.workingResponse(n) != last[n];
+            last[n] = drive.workingResponse(n);
+        }
+        EXPECT_EQ(bChanged, step.changes) << step.name;
+    }
+}
+
 // A circuit driven with values that make it non-finite (a zero cut, a NaN knob from a damaged
 // state) is not designed: the previous response stays rather than NaN taps.
 TEST(CircuitDesignTest, NonFiniteDesignKeepsThePreviousResponse)
