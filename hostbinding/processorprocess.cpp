@@ -197,13 +197,15 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 			afIn[0] = apIn[0][i];
 		if (apIn[1])
 			afIn[1] = apIn[1][i];
+		// The time record, which the plug-in sees only through hostMessage, advances before the
+		// frame: copied right after these stores, it would wait for them on every frame.
+		timeInfo.m_uSamplePosition += 1;
+		timeInfo.m_dSeconds = timeInfo.m_uSamplePosition * dSecondsPerSample;
 		m_pPlugIn->processFrame(afIn, afOut, uFrameChannels, uFrameChannels);
 		if (apOut[0])
 			apOut[0][i] = afOut[0];
 		if (apOut[1])
 			apOut[1][i] = afOut[1];
-		timeInfo.m_uSamplePosition += 1;
-		timeInfo.m_dSeconds = timeInfo.m_uSamplePosition * dSecondsPerSample;
 		m_pPlugIn->hostMessage(kHostMessageTimeInfo, &timeMessage);
 	}
 	publishMeters(data, false);
