@@ -75,24 +75,11 @@ KORVESSA_INLINE void twoTermsBinZero(const double* const* x, const double* const
     pOut[3] = dNextNyquist;
 }
 
-// Eight doubles, as one value for the compiler to map onto the registers of each build.
-typedef double V8 __attribute__((vector_size(64)));
-
-KORVESSA_INLINE V8 load8(const double* p)
-{
-    V8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-KORVESSA_INLINE void store8(double* p, V8 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// Two and four doubles, the natural vector of the baseline and the AVX2 builds.
+// Two, four and eight doubles, as one value for the compiler to map onto the registers of
+// each build: the baseline's, AVX2's and AVX-512's natural vector.
 typedef double V2 __attribute__((vector_size(16)));
 typedef double V4 __attribute__((vector_size(32)));
+typedef double V8 __attribute__((vector_size(64)));
 
 template <class V>
 KORVESSA_INLINE V loadV(const double* p)
@@ -252,15 +239,15 @@ KORVESSA_INLINE void packBlock64Body(const double* pBlock, double* pRe, double* 
 {
     for (int j = 0; j < 4; ++j)
     {
-        const V8 a = load8(pBlock + 16 * j), b = load8(pBlock + 16 * j + 8);
-        store8(pRe + 8 * j, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
-        store8(pIm + 8 * j, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+        const V8 a = loadV<V8>(pBlock + 16 * j), b = loadV<V8>(pBlock + 16 * j + 8);
+        storeV(pRe + 8 * j, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        storeV(pIm + 8 * j, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
     }
     const V8 zero = {};
     for (int j = 4; j < 8; ++j)
     {
-        store8(pRe + 8 * j, zero);
-        store8(pIm + 8 * j, zero);
+        storeV(pRe + 8 * j, zero);
+        storeV(pIm + 8 * j, zero);
     }
 }
 
@@ -269,15 +256,15 @@ KORVESSA_INLINE void transformRows64Body(double* pRe, double* pIm, const double*
     V8 r[8], i[8];
     for (int j = 0; j < 8; ++j)
     {
-        r[j] = load8(pRe + 8 * j);
-        i[j] = load8(pIm + 8 * j);
+        r[j] = loadV<V8>(pRe + 8 * j);
+        i[j] = loadV<V8>(pIm + 8 * j);
     }
     dft8(r, i);
     for (int j = 0; j < 8; ++j)
     {
-        const V8 wr = load8(pTwRe + 8 * j), wi = load8(pTwIm + 8 * j);
-        store8(pRe + 8 * j, r[j] * wr - i[j] * wi);
-        store8(pIm + 8 * j, r[j] * wi + i[j] * wr);
+        const V8 wr = loadV<V8>(pTwRe + 8 * j), wi = loadV<V8>(pTwIm + 8 * j);
+        storeV(pRe + 8 * j, r[j] * wr - i[j] * wi);
+        storeV(pIm + 8 * j, r[j] * wi + i[j] * wr);
     }
 }
 
@@ -286,16 +273,16 @@ KORVESSA_INLINE void transformColumns64Body(double* pRe, double* pIm)
     V8 r[8], i[8];
     for (int j = 0; j < 8; ++j)
     {
-        r[j] = load8(pRe + 8 * j);
-        i[j] = load8(pIm + 8 * j);
+        r[j] = loadV<V8>(pRe + 8 * j);
+        i[j] = loadV<V8>(pIm + 8 * j);
     }
     transpose8(r);
     transpose8(i);
     dft8(r, i);
     for (int j = 0; j < 8; ++j)
     {
-        store8(pRe + 8 * j, r[j]);
-        store8(pIm + 8 * j, i[j]);
+        storeV(pRe + 8 * j, r[j]);
+        storeV(pIm + 8 * j, i[j]);
     }
 }
 
@@ -315,18 +302,18 @@ KORVESSA_INLINE void splitForward64Body(const double* zr, const double* zi, doub
 {
     const int k = kForwardRuns[nPart];
     const int m = 64 - k - 7; // first of the mirror bins 64 - k, in reverse order
-    const V8 zkr = load8(zr + k), zki = load8(zi + k);
-    const V8 zmr = reversed(load8(zr + m)), zmi = reversed(load8(zi + m));
-    const V8 wkr = load8(wr + k), wki = load8(wi + k);
-    const V8 wmr = reversed(load8(wr + m)), wmi = reversed(load8(wi + m));
+    const V8 zkr = loadV<V8>(zr + k), zki = loadV<V8>(zi + k);
+    const V8 zmr = reversed(loadV<V8>(zr + m)), zmi = reversed(loadV<V8>(zi + m));
+    const V8 wkr = loadV<V8>(wr + k), wki = loadV<V8>(wi + k);
+    const V8 wmr = reversed(loadV<V8>(wr + m)), wmi = reversed(loadV<V8>(wi + m));
     const double dHalf = 0.5 * dScale;
     const V8 er = (zkr + zmr) * dHalf, ei = (zki - zmi) * dHalf;
     const V8 dr = (zkr - zmr) * dHalf, di = (zki + zmi) * dHalf;
     // -i W D = (wr di + wi dr) - i (wr dr - wi di); for bin m the same with conj E, -conj D.
-    store8(xr + k, er + (wkr * di + wki * dr));
-    store8(xi + k, ei - (wkr * dr - wki * di));
-    store8(xr + m, reversed(er + (wmr * di - wmi * dr)));
-    store8(xi + m, reversed(-ei - (wmr * -dr - wmi * di)));
+    storeV(xr + k, er + (wkr * di + wki * dr));
+    storeV(xi + k, ei - (wkr * dr - wki * di));
+    storeV(xr + m, reversed(er + (wmr * di - wmi * dr)));
+    storeV(xi + m, reversed(-ei - (wmr * -dr - wmi * di)));
 }
 
 KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, double* zr, double* zi,
@@ -336,14 +323,14 @@ KORVESSA_INLINE void splitInverse64Body(const double* ar, const double* ai, doub
     {
         const int k = kInverseRuns[nRun];
         const int m = 64 - k - 7;
-        const V8 akr = load8(ar + k), aki = load8(ai + k);
-        const V8 amr = reversed(load8(ar + m)), ami = reversed(load8(ai + m));
-        const V8 wkr = load8(wr + k), wki = load8(wi + k);
+        const V8 akr = loadV<V8>(ar + k), aki = loadV<V8>(ai + k);
+        const V8 amr = reversed(loadV<V8>(ar + m)), ami = reversed(loadV<V8>(ai + m));
+        const V8 wkr = loadV<V8>(wr + k), wki = loadV<V8>(wi + k);
         const V8 sr = akr + amr, si = aki - ami;
         const V8 dr = akr - amr, di = aki + ami;
         // i conj(W) D = -(wr di - wi dr) + i (wr dr + wi di)
-        store8(zr + k, sr - (wkr * di - wki * dr));
-        store8(zi + k, si + (wkr * dr + wki * di));
+        storeV(zr + k, sr - (wkr * di - wki * dr));
+        storeV(zi + k, si + (wkr * dr + wki * di));
     }
 }
 
