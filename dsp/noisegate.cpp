@@ -25,7 +25,7 @@ CNoiseGate::CNoiseGate()
 
 void CNoiseGate::setParameters(double dAttackMs, double dReleaseMs, double dSampleRate, double dThresholdDb)
 {
-    m_dCloseCoeff = smoothingCoefficient(dAttackMs, dSampleRate);
-    m_dOpenCoeff = smoothingCoefficient(dReleaseMs, dSampleRate);
-    m_dThreshold = std::pow(10.0, dThresholdDb / 20);
+    m_dCloseCoeff.store(smoothingCoefficient(dAttackMs, dSampleRate), std::memory_order_relaxed);
+    m_dOpenCoeff.store(smoothingCoefficient(dReleaseMs, dSampleRate), std::memory_order_relaxed);
+    m_dThreshold.store(std::pow(10.0, dThresholdDb / 20), std::memory_order_relaxed);
 }

@@ -39,6 +39,7 @@ public:
     bool controlChanged(uint32_t controlId) override;
 
     // Drive gain from Distortion, Boost, Push1 and Plus; an unknown Plus value keeps it.
+    // Either thread.
     void updateDriveGain();
 
     // Signal-chain components, one per channel, created in this order by the constructor.
@@ -55,7 +56,8 @@ public:
     float m_fPlusGain = 1.6f;           // extra drive-gain factor while Plus is on
     float m_fDriveScale = 2.5f;         // factor of Distortion in the drive gain
 
-    // Control variables, in control-list order (position = host parameter ID).
+    // Control variables, in control-list order (position = host parameter ID). The UI and the
+    // audio thread share them, and m_fDriveGain: every access is a loadShared or storeShared.
     float m_fDistortion = 0.0f;         // drive amount, 0.04..1
     float m_fPush1 = 0.0f;              // drive push, 0.05..3
     float m_fPush2 = 0.0f;              // stored and automated only, 0.05..3
@@ -91,7 +93,17 @@ private:
         CVolumeFilter& volume;
     };
     Chain chain(bool right);
-    float processChain(const Chain& c, float x);
+    // The control values one frame reads, loaded once for both channels.
+    struct FrameValues
+    {
+        float trim;
+        float driveGain;
+        bool gateOn;
+        bool peakOn;
+    };
+    float processChain(const Chain& c, const FrameValues& values, float x);
+    // Both gates from the current attack, release and threshold. Either thread.
+    void setGateParameters();
     // The designs and settings shared by setUp and prepare.
     void designAll(int incapFilter, double incapCut);
     // Both stages of a circuit designed from the newest control values, each through its

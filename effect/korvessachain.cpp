@@ -2,6 +2,7 @@
 #include "korvessa.h"
 
 #include "korvessaplatform.h"
+#include "sharedvalue.h"
 
 #include <cmath>
 #include <thread>
@@ -17,6 +18,9 @@ constexpr int kDriveCircuit = 4;
 constexpr unsigned int kMono = 1;
 constexpr unsigned int kRight = 1;
 constexpr unsigned int kLeft = 0;
+// Settings that both threads may make at once are made again while their values change under
+// them, at most this many times in one call.
+constexpr int kMaxSettingPasses = 4;
 
 enum ControlId : uint32_t {
     kDistortion = 0, kPush1, kPush2, kVolume, kMids, kTrim, kGuitarType, kVariCap, kPeak2,
@@ -34,23 +38,23 @@ CKorvessa::Chain CKorvessa::chain(bool right)
             *m_pVolumeL};
 }
 
-float CKorvessa::processChain(const Chain& c, float x)
+float CKorvessa::processChain(const Chain& c, const FrameValues& values, float x)
 {
     // A non-finite sample would circulate for good through the shaper's feedback path, so it
     // enters the chain as silence, as does anything below the noise floor.
     double v = 0.0;
     if (std::isfinite(x) && std::fabs(static_cast<double>(x)) >= kSilence) {
-        const float trimmed = x * m_fTrim;
+        const float trimmed = x * values.trim;
         if (std::isfinite(trimmed))
             v = trimmed;
     }
 
     double s;
-    if (m_fNG2Threshold > kGateOffDb) {
-        c.gate.process(m_fDriveGain * v);
+    if (values.gateOn) {
+        c.gate.process(values.driveGain * v);
         s = c.gate.getOutput();
     } else {
-        s = m_fDriveGain * v;
+        s = values.driveGain * v;
     }
 
     c.incap.processSample(s);
@@ -61,7 +65,7 @@ float CKorvessa::processChain(const Chain& c, float x)
     c.drive.processSample(c.shaper.getOutput());
 
     double m = c.delay.getOutput();
-    if (m_uPeak2 != 0) {
+    if (values.peakOn) {
         c.peak.processSample(m);
         m = c.peak.getOutput() * kPeakMakeUp;
     }
@@ -80,25 +84,44 @@ bool CKorvessa::processFrame(float* in, float* out, uint32_t inChannels, uint32_
     applySampleAccurateValues();
     advanceSmoothing();
 
-    const bool mono = m_uStereoMono == kMono;
-    const float left = (mono && m_uLeftRight == kRight && inChannels != 1) ? in[1] : in[0];
-    const float right = (mono && m_uLeftRight == kLeft) ? in[0] : in[1];
+    // The values this frame reads, each loaded once: the UI thread may write them meanwhile.
+    FrameValues values;
+    values.trim = loadShared(m_fTrim);
+    values.driveGain = loadShared(m_fDriveGain);
+    values.gateOn = loadShared(m_fNG2Threshold) > kGateOffDb;
+    values.peakOn = loadShared(m_uPeak2) != 0;
 
-    out[0] = processChain(chain(false), left);
-    out[1] = processChain(chain(true), right);
+    const bool mono = loadShared(m_uStereoMono) == kMono;
+    const unsigned int leftRight = loadShared(m_uLeftRight);
+    const float left = (mono && leftRight == kRight && inChannels != 1) ? in[1] : in[0];
+    const float right = (mono && leftRight == kLeft) ? in[0] : in[1];
+
+    out[0] = processChain(chain(false), values, left);
+    out[1] = processChain(chain(true), values, right);
     return true;
 }
 
 void CKorvessa::updateDriveGain()
 {
-    float k;
-    if (m_uPlus == 0)
-        k = m_fDistortion * m_fDriveScale;
-    else if (m_uPlus == 1)
-        k = m_fDistortion * m_fDriveScale * m_fPlusGain;
-    else
-        return;
-    m_fDriveGain = static_cast<float>(k * (m_fBoost * 0.4 + m_fPush1));
+    // Both threads may recompute it at once: as for the gates, whoever stores last looks
+    // again and recomputes from values that changed meanwhile.
+    for (int pass = 0; pass < kMaxSettingPasses; ++pass) {
+        const unsigned int plus = loadShared(m_uPlus);
+        const float distortion = loadShared(m_fDistortion);
+        const float boost = loadShared(m_fBoost);
+        const float push = loadShared(m_fPush1);
+        float k;
+        if (plus == 0)
+            k = distortion * m_fDriveScale;
+        else if (plus == 1)
+            k = distortion * m_fDriveScale * m_fPlusGain;
+        else
+            return;
+        storeShared(m_fDriveGain, static_cast<float>(k * (boost * 0.4 + push)));
+        if (plus == loadShared(m_uPlus) && distortion == loadShared(m_fDistortion) &&
+            boost == loadShared(m_fBoost) && push == loadShared(m_fPush1))
+            break;
+    }
 }
 
 bool CKorvessa::mayWaitForDesigns() const
@@ -111,7 +134,8 @@ void CKorvessa::designMids(bool withWindowAndGain)
     const bool mayWait = mayWaitForDesigns();
     for (CMidsFilter* f : {m_pMidsL.get(), m_pMidsR.get()})
         f->designExclusively([this, f, withWindowAndGain] {
-            f->calculateIR(static_cast<int>(m_uTSType), static_cast<int>(m_uGuitarType), m_fMids,
+            f->calculateIR(static_cast<int>(loadShared(m_uTSType)),
+                           static_cast<int>(loadShared(m_uGuitarType)), loadShared(m_fMids),
                            m_nSampleRate);
             if (withWindowAndGain)
                 setWindowAndGain(*f);
@@ -125,9 +149,9 @@ void CKorvessa::designIncap(int incapFilter, double incapCut, bool withWindowAnd
         f->designExclusively([this, f, incapFilter, incapCut, withWindowAndGain] {
             // A negative switch stands for the current "IncapFilter" and "Incap Cut".
             const bool current = incapFilter < 0;
-            f->calculateIR(0, static_cast<int>(m_uGuitarType),
-                           current ? static_cast<int>(m_uIncapFilter) : incapFilter,
-                           current ? double(m_fIncapCut) : incapCut, m_nSampleRate);
+            f->calculateIR(0, static_cast<int>(loadShared(m_uGuitarType)),
+                           current ? static_cast<int>(loadShared(m_uIncapFilter)) : incapFilter,
+                           current ? double(loadShared(m_fIncapCut)) : incapCut, m_nSampleRate);
             if (withWindowAndGain)
                 setWindowAndGain(*f);
         }, mayWait);
@@ -138,8 +162,8 @@ void CKorvessa::designPeakAndDrive(bool withWindowAndGain)
     const bool mayWait = mayWaitForDesigns();
     const auto design = [&](CDriveFilter* f, int circuit) {
         f->designExclusively([this, f, circuit, withWindowAndGain] {
-            f->calculateIR(circuit, static_cast<int>(m_uGuitarType), m_fDistortion, m_fVariCap,
-                           m_nSampleRate);
+            f->calculateIR(circuit, static_cast<int>(loadShared(m_uGuitarType)),
+                           loadShared(m_fDistortion), loadShared(m_fVariCap), m_nSampleRate);
             if (withWindowAndGain)
                 setWindowAndGain(*f);
         }, mayWait);
@@ -155,7 +179,8 @@ void CKorvessa::designVolume(bool withWindowAndGain)
     const bool mayWait = mayWaitForDesigns();
     for (CVolumeFilter* f : {m_pVolumeL.get(), m_pVolumeR.get()})
         f->designExclusively([this, f, withWindowAndGain] {
-            f->calculateIR(0, static_cast<int>(m_uGuitarType), m_fVolume, m_nSampleRate);
+            f->calculateIR(0, static_cast<int>(loadShared(m_uGuitarType)), loadShared(m_fVolume),
+                           m_nSampleRate);
             if (withWindowAndGain)
                 setWindowAndGain(*f);
         }, mayWait);
@@ -167,16 +192,31 @@ void CKorvessa::setWindowAndGain(CCircuitFilter& f)
     f.setGain(1.0);
 }
 
+void CKorvessa::setGateParameters()
+{
+    // Both threads may set the gates at once. Whoever stores last looks again: values that
+    // changed meanwhile are set once more (a bounded number of times), so the gates end with
+    // the newest ones.
+    for (int pass = 0; pass < kMaxSettingPasses; ++pass) {
+        const float attack = loadShared(m_fAttackMsec);
+        const float release = loadShared(m_fReleaseMsec);
+        const float threshold = loadShared(m_fNG2Threshold);
+        m_pGateL->setParameters(attack, release, m_nSampleRate, threshold);
+        m_pGateR->setParameters(attack, release, m_nSampleRate, threshold);
+        if (attack == loadShared(m_fAttackMsec) && release == loadShared(m_fReleaseMsec) &&
+            threshold == loadShared(m_fNG2Threshold))
+            break;
+    }
+}
+
 void CKorvessa::designAll(int incapFilter, double incapCut)
 {
-    const int fs = m_nSampleRate;
     designMids(true);
     designIncap(incapFilter, incapCut, true);
     designPeakAndDrive(true);
     designVolume(true);
 
-    m_pGateL->setParameters(m_fAttackMsec, m_fReleaseMsec, fs, m_fNG2Threshold);
-    m_pGateR->setParameters(m_fAttackMsec, m_fReleaseMsec, fs, m_fNG2Threshold);
+    setGateParameters();
 
     m_pDelayL->reset(kDelaySamples, 0.0, 100.0);
     m_pDelayR->reset(kDelaySamples, 0.0, 100.0);
@@ -200,18 +240,12 @@ bool CKorvessa::prepare()
 {
     m_pShaperL->selectCurve(0);
     m_pShaperR->selectCurve(0);
-    designAll(static_cast<int>(m_uIncapFilter), m_fIncapCut);
+    designAll(static_cast<int>(loadShared(m_uIncapFilter)), loadShared(m_fIncapCut));
     return CPlugIn::prepare();
 }
 
 bool CKorvessa::controlChanged(uint32_t controlId)
 {
-    const int fs = m_nSampleRate;
-    const auto setGates = [&] {
-        m_pGateL->setParameters(m_fAttackMsec, m_fReleaseMsec, fs, m_fNG2Threshold);
-        m_pGateR->setParameters(m_fAttackMsec, m_fReleaseMsec, fs, m_fNG2Threshold);
-    };
-
     switch (controlId) {
     case kDistortion:
     case kVariCap:
@@ -239,7 +273,7 @@ bool CKorvessa::controlChanged(uint32_t controlId)
     case kAttack:
     case kRelease:
     case kThreshold:
-        setGates();
+        setGateParameters();
         break;
     case kIncapFilter:
     case kIncapCut:

@@ -1,5 +1,7 @@
 #include "plugin.h"
 
+#include "sharedvalue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,22 +49,24 @@ void prepareAxis(CControlDescriptor& axis, int32_t sampleRate)
     axis.m_fCoefB = b;
     axis.m_dCoefA = a;
     axis.m_dCoefB = b;
-    axis.m_fState = axis.m_fStickValue;
-    axis.m_fLast = axis.m_fStickValue;
-    axis.m_dState = axis.m_fStickValue;
-    axis.m_dLast = axis.m_fStickValue;
-    axis.m_fTarget = axis.m_fStickValue;
+    const float stick = loadShared(axis.m_fStickValue);
+    axis.m_fState = stick;
+    axis.m_fLast = stick;
+    axis.m_dState = stick;
+    axis.m_dLast = stick;
+    storeShared(axis.m_fTarget, stick);
 }
 
 void advanceAxis(CControlDescriptor& axis)
 {
-    const float y = axis.m_fTarget * axis.m_fCoefB + axis.m_fState * axis.m_fCoefA;
+    const float target = loadShared(axis.m_fTarget);
+    const float y = target * axis.m_fCoefB + axis.m_fState * axis.m_fCoefA;
     axis.m_fState = y;
     if (y != axis.m_fLast) {
         axis.m_fLast = y;
-        axis.m_fStickValue = y;
+        storeShared(axis.m_fStickValue, y);
     } else {
-        axis.m_fStickValue = axis.m_fTarget;
+        storeShared(axis.m_fStickValue, target);
     }
 }
 
@@ -119,9 +123,9 @@ bool CPlugIn::prepare()
             continue;
         float current = 0.0f;
         if (entry->m_uValueType == kValueFloat && entry->m_pFloat != nullptr)
-            current = *entry->m_pFloat;
+            current = loadShared(*entry->m_pFloat);
         else if (entry->m_uValueType == kValueDouble && entry->m_pDouble != nullptr)
-            current = static_cast<float>(*entry->m_pDouble);
+            current = static_cast<float>(loadShared(*entry->m_pDouble));
         else
             continue;
         const float a = smoothingPole(m_nSampleRate, entry->m_fSmoothMsec);
@@ -132,10 +136,11 @@ bool CPlugIn::prepare()
         entry->m_dCoefB = b;
         entry->m_fState = current;
         entry->m_fLast = current;
-        entry->m_fTarget = current;
+        storeShared(entry->m_fTarget, current);
         if (entry->m_uValueType == kValueDouble) {
-            entry->m_dState = *entry->m_pDouble;
-            entry->m_dLast = *entry->m_pDouble;
+            const double value = loadShared(*entry->m_pDouble);
+            entry->m_dState = value;
+            entry->m_dLast = value;
         } else {
             entry->m_dState = current;
             entry->m_dLast = current;
@@ -198,27 +203,27 @@ void CPlugIn::cook(CControlDescriptor& entry, float plain, bool smoothedTarget, 
     case kValueInt:
         if (entry.m_pInt == nullptr)
             return;
-        *entry.m_pInt = truncateInt
+        storeShared(*entry.m_pInt, truncateInt
             ? saturateInt32(static_cast<double>(plain))
-            : saturateInt32(std::floor(static_cast<double>(plain) + 0.5));
+            : saturateInt32(std::floor(static_cast<double>(plain) + 0.5)));
         controlChanged(entry.m_uId);
         return;
     case kValueFloat:
         if (entry.m_pFloat == nullptr)
             return;
         if (entry.m_bSmooth && smoothedTarget)
-            entry.m_fTarget = plain;
+            storeShared(entry.m_fTarget, plain);
         else
-            *entry.m_pFloat = plain;
+            storeShared(*entry.m_pFloat, plain);
         controlChanged(entry.m_uId);
         return;
     case kValueDouble:
         if (entry.m_pDouble == nullptr)
             return;
         if (entry.m_bSmooth && smoothedTarget)
-            entry.m_fTarget = plain;
+            storeShared(entry.m_fTarget, plain);
         else
-            *entry.m_pDouble = static_cast<double>(plain);
+            storeShared(*entry.m_pDouble, static_cast<double>(plain));
         controlChanged(entry.m_uId);
         return;
     case kValueUint: {
@@ -227,8 +232,8 @@ void CPlugIn::cook(CControlDescriptor& entry, float plain, bool smoothedTarget, 
         // Rounded half-up as a 64-bit integer; compared and stored as 32 bits.
         const int64_t n = saturateInt64(std::floor(static_cast<double>(plain) + 0.5));
         const auto index = static_cast<unsigned int>(static_cast<uint32_t>(n));
-        if (*entry.m_pUint != index) {
-            *entry.m_pUint = index;
+        if (loadShared(*entry.m_pUint) != index) {
+            storeShared(*entry.m_pUint, index);
             controlChanged(entry.m_uId);
         }
         return;
@@ -284,13 +289,13 @@ float CPlugIn::getValue(int32_t position) const
         return 0.0f;
     switch (entry->m_uValueType) {
     case kValueInt:
-        return entry->m_pInt != nullptr ? static_cast<float>(*entry->m_pInt) : 0.0f;
+        return entry->m_pInt != nullptr ? static_cast<float>(loadShared(*entry->m_pInt)) : 0.0f;
     case kValueFloat:
-        return entry->m_pFloat != nullptr ? *entry->m_pFloat : 0.0f;
+        return entry->m_pFloat != nullptr ? loadShared(*entry->m_pFloat) : 0.0f;
     case kValueDouble:
-        return entry->m_pDouble != nullptr ? static_cast<float>(*entry->m_pDouble) : 0.0f;
+        return entry->m_pDouble != nullptr ? static_cast<float>(loadShared(*entry->m_pDouble)) : 0.0f;
     case kValueUint:
-        return entry->m_pUint != nullptr ? static_cast<float>(*entry->m_pUint) : 0.0f;
+        return entry->m_pUint != nullptr ? static_cast<float>(loadShared(*entry->m_pUint)) : 0.0f;
     default:
         return 0.0f;
     }
@@ -299,9 +304,9 @@ float CPlugIn::getValue(int32_t position) const
 void CPlugIn::setJoystickX(float axis, bool rotated)
 {
     if (m_joystickX.m_bSmooth)
-        m_joystickX.m_fTarget = axis;
+        storeShared(m_joystickX.m_fTarget, axis);
     else
-        m_joystickX.m_fStickValue = axis;
+        storeShared(m_joystickX.m_fStickValue, axis);
     m_joystickX.m_bStickRotated = rotated;
     if (!m_joystickX.m_bSmooth)
         reportJoystick();
@@ -310,9 +315,9 @@ void CPlugIn::setJoystickX(float axis, bool rotated)
 void CPlugIn::setJoystickY(float axis, bool rotated)
 {
     if (m_joystickY.m_bSmooth)
-        m_joystickY.m_fTarget = axis;
+        storeShared(m_joystickY.m_fTarget, axis);
     else
-        m_joystickY.m_fStickValue = axis;
+        storeShared(m_joystickY.m_fStickValue, axis);
     m_joystickY.m_bStickRotated = rotated;
     // Smoothing of both axes follows the X axis's switch; the X axis's orientation rules.
     if (!m_joystickX.m_bSmooth)
@@ -321,13 +326,13 @@ void CPlugIn::setJoystickY(float axis, bool rotated)
 
 void CPlugIn::getJoystick(float& x, float& y) const
 {
-    x = m_joystickX.m_fStickValue;
-    y = m_joystickY.m_fStickValue;
+    x = loadShared(m_joystickX.m_fStickValue);
+    y = loadShared(m_joystickY.m_fStickValue);
 }
 
 void CPlugIn::reportJoystick()
 {
-    const CJoystickMix mix = joystickMix(m_joystickX.m_fStickValue, m_joystickY.m_fStickValue,
+    const CJoystickMix mix = joystickMix(loadShared(m_joystickX.m_fStickValue), loadShared(m_joystickY.m_fStickValue),
                                          m_joystickX.m_bStickRotated);
     joystickChanged(mix.m_fMixA, mix.m_fMixB, mix.m_fMixC, mix.m_fMixD, mix.m_fPositionX,
                     mix.m_fPositionY);
@@ -382,26 +387,27 @@ void CPlugIn::advanceSmoothing()
             if (entry == nullptr || !entry->m_bSmooth)
                 continue;
             if (entry->m_uValueType == kValueFloat && entry->m_pFloat != nullptr) {
-                const float y = entry->m_fTarget * entry->m_fCoefB + entry->m_fState * entry->m_fCoefA;
+                const float target = loadShared(entry->m_fTarget);
+                const float y = target * entry->m_fCoefB + entry->m_fState * entry->m_fCoefA;
                 entry->m_fState = y;
                 if (y != entry->m_fLast) {
                     entry->m_fLast = y;
-                    *entry->m_pFloat = y;
+                    storeShared(*entry->m_pFloat, y);
                     controlChanged(entry->m_uId);
                 } else {
                     // Settled: snap to the target without a reaction.
-                    *entry->m_pFloat = entry->m_fTarget;
+                    storeShared(*entry->m_pFloat, target);
                 }
             } else if (entry->m_uValueType == kValueDouble && entry->m_pDouble != nullptr) {
-                const double target = entry->m_fTarget;
+                const double target = loadShared(entry->m_fTarget);
                 const double y = target * entry->m_dCoefB + entry->m_dState * entry->m_dCoefA;
                 entry->m_dState = y;
                 if (y != entry->m_dLast) {
                     entry->m_dLast = y;
-                    *entry->m_pDouble = y;
+                    storeShared(*entry->m_pDouble, y);
                     controlChanged(entry->m_uId);
                 } else {
-                    *entry->m_pDouble = target;
+                    storeShared(*entry->m_pDouble, target);
                 }
             }
         }
@@ -496,7 +502,7 @@ void CPlugIn::finishControls()
         axis.m_uMidiStatus = 176;
         axis.m_uMidiController = controllers[i];
         axis.m_uMidiChannel = 0;
-        axis.m_fStickValue = 0.0f;
+        storeShared(axis.m_fStickValue, 0.0f);
         axis.m_bStickRotated = true;
         axis.m_bSmooth = false;
         axis.m_fSmoothMsec = 100.0f;

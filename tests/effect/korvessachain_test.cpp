@@ -559,3 +559,110 @@ TEST(KorvessaChain, ConcurrentRedesignsEndWithTheFinalValues)
         EXPECT_TRUE(taps(right ? *k.m_pVolumeR : *k.m_pVolumeL) == expectedVolume) << right;
     }
 }
+
+// Every stage, both gates and the drive gain as the current control values make them.
+void expectSettingsFollowTheControls(CKorvessa& k)
+{
+    const int fs = k.m_nSampleRate;
+    const int guitar = static_cast<int>(k.m_uGuitarType);
+    const auto finish = [fs](CCircuitFilter& f) {
+        f.setDecayWindow(0.0, fs);
+        f.setGain(1.0);
+        return taps(f);
+    };
+    CDriveFilter peak(fs, kTaps, kTaps, 64, 0), drive(fs, kTaps, kTaps, 64, 0);
+    peak.calculateIR(0, guitar, k.m_fDistortion, k.m_fVariCap, fs);
+    drive.calculateIR(4, guitar, k.m_fDistortion, k.m_fVariCap, fs);
+    CMidsFilter mids(fs, kTaps, kTaps, 64, 0);
+    mids.calculateIR(static_cast<int>(k.m_uTSType), guitar, k.m_fMids, fs);
+    CInputCapFilter incap(fs, kTaps, kTaps, 64, 0);
+    incap.calculateIR(0, guitar, static_cast<int>(k.m_uIncapFilter), k.m_fIncapCut, fs);
+    CVolumeFilter volume(fs, kTaps, kTaps, 64, 0);
+    volume.calculateIR(0, guitar, k.m_fVolume, fs);
+    const auto expectedPeak = finish(peak), expectedDrive = finish(drive);
+    const auto expectedMids = finish(mids), expectedIncap = finish(incap);
+    const auto expectedVolume = finish(volume);
+    for (bool right : {false, true}) {
+        EXPECT_TRUE(taps(right ? *k.m_pPeakR : *k.m_pPeakL) == expectedPeak) << right;
+        EXPECT_TRUE(taps(right ? *k.m_pDriveR : *k.m_pDriveL) == expectedDrive) << right;
+        EXPECT_TRUE(taps(right ? *k.m_pMidsR : *k.m_pMidsL) == expectedMids) << right;
+        EXPECT_TRUE(taps(right ? *k.m_pIncapR : *k.m_pIncapL) == expectedIncap) << right;
+        EXPECT_TRUE(taps(right ? *k.m_pVolumeR : *k.m_pVolumeL) == expectedVolume) << right;
+    }
+
+    CNoiseGate gate;
+    gate.setParameters(k.m_fAttackMsec, k.m_fReleaseMsec, fs, k.m_fNG2Threshold);
+    for (const CNoiseGate* g : {k.m_pGateL.get(), k.m_pGateR.get()}) {
+        EXPECT_EQ(g->closeCoefficient(), gate.closeCoefficient());
+        EXPECT_EQ(g->openCoefficient(), gate.openCoefficient());
+        EXPECT_EQ(g->threshold(), gate.threshold());
+    }
+
+    const float driveGain = k.m_fDriveGain;
+    k.updateDriveGain();
+    EXPECT_EQ(driveGain, k.m_fDriveGain);
+}
+
+// Automation of every control on the processing thread, while the UI thread restores stored
+// states and recalls presets and the editor reads the values back: the chain keeps running
+// with finite output, and once both stop every setting follows the values they left.
+TEST(KorvessaChain, EveryControlAutomatedWhileStatesAndPresetsAreRecalled)
+{
+    Pedal p(kHighGainInit, 48000);
+    CKorvessa& k = p.k;
+    const auto x = pluck(64, 12);
+
+    for (int round = 0; round < 6; ++round) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> done{false};
+        std::atomic<bool> finite{true};
+        const auto startTogether = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+        };
+        std::thread audio([&] {
+            startTogether();
+            std::mt19937 rng(static_cast<unsigned>(round));
+            std::uniform_real_distribution<float> normalized(0.0f, 1.0f);
+            float out[2];
+            for (int block = 0; block < 8; ++block) {
+                for (int i = 0; i < k.m_nControlCount; ++i)
+                    k.setNormalized(i, normalized(rng), false);
+                for (float s : x) {
+                    float in[2] = {s, -s};
+                    k.processFrame(in, out, 2, 2);
+                    if (!std::isfinite(out[0]) || !std::isfinite(out[1]))
+                        finite = false;
+                }
+            }
+            done = true;
+        });
+        std::thread ui([&] {
+            startTogether();
+            float sum = 0.0f;
+            for (int n = 0; !done; ++n) {
+                const int slot = (n * 5 + round) % kPresetSlots;
+                for (int i = 0; i < k.m_nControlCount; ++i) {
+                    const CControlDescriptor* d = k.m_ppControlTable[i];
+                    const double plain = d->m_dPresets[slot];
+                    if (n % 2 == 0)
+                        k.setPlain(i, static_cast<float>(plain)); // a stored state
+                    else
+                        k.setNormalized(i,
+                                        static_cast<float>((plain - d->m_fLow) / (d->m_fHigh - d->m_fLow)),
+                                        false); // a preset recall
+                    sum += k.getValue(i);       // the editor shows the values
+                }
+            }
+            EXPECT_TRUE(std::isfinite(sum));
+        });
+        audio.join();
+        ui.join();
+
+        EXPECT_TRUE(finite) << round;
+        expectSettingsFollowTheControls(k);
+        if (HasFailure())
+            return;
+    }
+}
