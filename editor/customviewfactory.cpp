@@ -5,6 +5,8 @@
 // A view whose name is known but whose attributes are incomplete is still made, with the
 // missing attributes at their defaults (the view's class then applies what the node has).
 // UI thread, while the editor builds its views.
+#include "processoreditor.h"
+
 #include "hostbinding/processor.h"
 
 #include "kickbuttonqv.h"
@@ -50,39 +52,18 @@ std::string textOr(const UIAttributes& a, const char* szName, const char* szDefa
 	return s ? *s : szDefault;
 }
 
-// A decimal integer at the start of the text (leading blanks skipped, an optional sign, then
-// digits up to the first other character); 0 without digits, saturated to 32 bits.
-int32_t decimalAt(const char* s)
-{
-	while (std::isspace(static_cast<unsigned char>(*s)))
-		++s;
-	bool bNegative = *s == '-';
-	if (*s == '-' || *s == '+')
-		++s;
-	int64_t n = 0;
-	for (; std::isdigit(static_cast<unsigned char>(*s)); ++s)
-		n = std::min<int64_t>(n * 10 + (*s - '0'), int64_t(1) << 32);
-	n = bNegative ? -n : n;
-	return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()),
-	                                              std::numeric_limits<int32_t>::min()));
-}
-
+// Numbers and points are read by the description loader's own rules; a missing or unreadable
+// attribute reads as 0 or (0, 0).
 int32_t integerOf(const UIAttributes& a, const char* szName)
 {
-	const std::string* s = textOf(a, szName);
-	return s ? decimalAt(s->c_str()) : 0;
+	int32_t n = 0;
+	return a.getIntegerAttribute(szName, n) ? n : 0;
 }
 
-// "x, y": x at the start, y right after the first comma; (0, 0) without a comma.
 CPoint pointOf(const UIAttributes& a, const char* szName)
 {
-	const std::string* s = textOf(a, szName);
-	if (!s)
-		return CPoint();
-	size_t nComma = s->find(',');
-	if (nComma == std::string::npos)
-		return CPoint();
-	return CPoint(decimalAt(s->c_str()), decimalAt(s->c_str() + nComma + 1));
+	CPoint p;
+	return a.getPointAttribute(szName, p) ? p : CPoint();
 }
 
 CRect rectOf(const UIAttributes& a)
@@ -171,10 +152,11 @@ bool padParameterIds(const std::string& sName, Steinberg::Vst::ParamID& uX, Stei
 
 } // namespace
 
-CView* Processor::createCustomView(UTF8StringPtr szName, const UIAttributes& attributes,
-                                   const IUIDescription* pDescription, VST3Editor* pEditor)
+CView* ProcessorEditor::createCustomView(Processor& processor, const char* szName,
+                                         const UIAttributes& attributes, const IUIDescription* pDescription,
+                                         VST3Editor* pEditor)
 {
-	if (!m_pPlugIn || !szName)
+	if (!processor.m_pPlugIn || !szName)
 		return nullptr;
 	const std::string sName = szName;
 
@@ -216,10 +198,10 @@ CView* Processor::createCustomView(UTF8StringPtr szName, const UIAttributes& att
 	}
 
 	// Units views: only for a control tag that is a position of the plug-in's control list.
-	if (m_bUnitsViewsEnabled && (sName == "UnitsEdit" || sName == "UnitsLabel"))
+	if (processor.m_bUnitsViewsEnabled && (sName == "UnitsEdit" || sName == "UnitsLabel"))
 	{
 		CTagAndListener tag = tagOf(attributes, pDescription);
-		if (const CControlDescriptor* pControl = m_pPlugIn->m_controls.at(tag.nTag))
+		if (const CControlDescriptor* pControl = processor.m_pPlugIn->m_controls.at(tag.nTag))
 		{
 			auto bitmap = bitmapOf(attributes, "bitmap");
 			std::string sTitle = textOr(attributes, "title");
@@ -267,9 +249,9 @@ CView* Processor::createCustomView(UTF8StringPtr szName, const UIAttributes& att
 		}
 		// The detector of the control the tag names (the last match wins).
 		const std::string sTag = textOr(attributes, "control-tag");
-		for (int32_t i = 0; i < m_pPlugIn->m_controls.count(); ++i)
+		for (int32_t i = 0; i < processor.m_pPlugIn->m_controls.count(); ++i)
 		{
-			const CControlDescriptor* pControl = m_pPlugIn->m_controls.at(i);
+			const CControlDescriptor* pControl = processor.m_pPlugIn->m_controls.at(i);
 			if (!pControl || !pControl->m_szName || sTag != pControl->m_szName ||
 			    (bAnalog && !pControl->m_pMeter))
 				continue;
@@ -285,7 +267,7 @@ CView* Processor::createCustomView(UTF8StringPtr szName, const UIAttributes& att
 		return nullptr;
 
 	// Any other name: the plug-in may make a view of its own.
-	CGuiMessageRecord& message = m_GuiMessage;
+	CGuiMessageRecord& message = processor.m_GuiMessage;
 	message.m_uCode = kGuiCustomView;
 	message.m_szViewName = szName;
 	message.m_szText = "";
@@ -343,7 +325,7 @@ CView* Processor::createCustomView(UTF8StringPtr szName, const UIAttributes& att
 	message.m_nWidth = 0;
 	message.m_nHeight = 0;
 
-	void* pAnswer = m_pPlugIn->editorMessage(&message);
+	void* pAnswer = processor.m_pPlugIn->editorMessage(&message);
 
 	// The record outlives this call: leave no pointer into what goes out of scope now.
 	message.m_szViewName = "";
@@ -352,22 +334,22 @@ CView* Processor::createCustomView(UTF8StringPtr szName, const UIAttributes& att
 	return static_cast<CView*>(pAnswer);
 }
 
-IController* Processor::createSubController(UTF8StringPtr szName, const IUIDescription* pDescription,
-                                            VST3Editor* pEditor)
+IController* ProcessorEditor::createSubController(Processor& processor, const char* szName,
+                                                  const IUIDescription* pDescription, VST3Editor* pEditor)
 {
-	if (!m_pPlugIn || !szName)
+	if (!processor.m_pPlugIn || !szName)
 		return nullptr;
 	const std::string sName = szName;
 	// Both parameters must exist: a name whose numbers name no parameter gets no controller,
 	// and the pad below it stays a plain, unbound pad.
 	auto make = [&](Steinberg::Vst::ParamID uX, Steinberg::Vst::ParamID uY, bool bStock) -> IController* {
-		Steinberg::Vst::Parameter* pX = getParameterObject(uX);
-		Steinberg::Vst::Parameter* pY = getParameterObject(uY);
+		Steinberg::Vst::Parameter* pX = processor.getParameterObject(uX);
+		Steinberg::Vst::Parameter* pY = processor.getParameterObject(uY);
 		if (!pX || !pY)
 			return nullptr;
 		if (bStock)
-			return new PadController(pEditor, this, pX, pY);
-		return new CPadControllerQV(pEditor, this, pX, pY);
+			return new PadController(pEditor, &processor, pX, pY);
+		return new CPadControllerQV(pEditor, &processor, pX, pY);
 	};
 	if (sName == "VectorJoystick")
 		return make(kParamJoystickX, kParamJoystickY, true);

@@ -5,7 +5,7 @@
 
 #include "vstparameterconnector.h"
 
-#include "sdk/vstguieditor.h"
+#include "gui/plugin-bindings/vstguieditor.h"
 
 class CPlugIn;
 

@@ -1,5 +1,7 @@
-// The Processor's editor operations: which editor a host gets (the views and sub-controllers
+// The editor a host gets from the Processor: which editor a host gets (the views and sub-controllers
 // the description asks for are made in customviewfactory.cpp). UI thread.
+#include "processoreditor.h"
+
 #include "hostbinding/processor.h"
 
 #include "kestcustomview.h"
@@ -24,31 +26,40 @@ void findEditorResources()
 }
 } // namespace
 
-IPlugView* PLUGIN_API Processor::createView(FIDString szName)
+void useProcessorEditor()
 {
-	if (!m_pPlugIn)
+	static const ProcessorEditorOperations operations = {&ProcessorEditor::createView,
+	                                                     &ProcessorEditor::createCustomView,
+	                                                     &ProcessorEditor::createSubController};
+	setProcessorEditorOperations(&operations);
+}
+
+IPlugView* ProcessorEditor::createView(Processor& processor, FIDString szName)
+{
+	CPlugIn* pPlugIn = processor.m_pPlugIn;
+	if (!pPlugIn)
 		return nullptr;
 	if (!szName || std::strcmp(szName, Vst::ViewType::kEditor) != 0)
 		return nullptr;
-	if (!m_pPlugIn->m_bUseEditor)
+	if (!pPlugIn->m_bUseEditor)
 		return nullptr;
 
 	CGuiMessageRecord query;
 	query.m_uCode = kGuiQueryCustomEditor;
 	query.m_bCustomEditor = false;
-	m_pPlugIn->editorMessage(&query);
+	pPlugIn->editorMessage(&query);
 	if (query.m_bCustomEditor)
 	{
 		ViewRect size(0, 0, 100, 100);
-		auto* pView = new CKestCustomView(this, &size);
-		pView->m_pPlugIn = m_pPlugIn;
+		auto* pView = new CKestCustomView(&processor, &size);
+		pView->m_pPlugIn = pPlugIn;
 		return pView;
 	}
 
 	findEditorResources();
-	auto* pEditor = new VST3EditorQV(this, "Editor", "kest.uidesc");
-	pEditor->m_nKnobMode = m_pPlugIn->m_nKnobMode;
-	pEditor->setPlugIn(m_pPlugIn);
+	auto* pEditor = new VST3EditorQV(&processor, "Editor", "kest.uidesc");
+	pEditor->m_nKnobMode = pPlugIn->m_nKnobMode;
+	pEditor->setPlugIn(pPlugIn);
 	return pEditor;
 }
 

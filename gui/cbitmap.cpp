@@ -1,6 +1,6 @@
 #include "cbitmap.h"
 
-#include <cairo.h>
+#include "platform/iplatformbitmap.h"
 
 namespace VSTGUI {
 
@@ -36,52 +36,33 @@ CBitmap::CBitmap (const std::string& name)
 		m_Name.resize (m_Name.size () - 4);
 	// A name that is a path stays one; a plain name is looked up in the resource folder.
 	std::string base = (!m_Name.empty () && m_Name[0] == '/') ? m_Name : resourceFolder () + m_Name;
-	if (!addVariant (base + ".png", 1.0))
+	if (!addVariant (IPlatformBitmap::createFromPngFile (base + ".png"), 1.0))
 		return;
-	addVariant (base + "#2x.png", 2.0);
+	addVariant (IPlatformBitmap::createFromPngFile (base + "#2x.png"), 2.0);
 }
 
-CBitmap::CBitmap (cairo_surface_t* surface, double scale)
+CBitmap::CBitmap (std::unique_ptr<IPlatformBitmap> image, double scale)
 {
-	if (!surface || cairo_surface_status (surface) != CAIRO_STATUS_SUCCESS || scale <= 0)
-	{
-		if (surface)
-			cairo_surface_destroy (surface);
-		return;
-	}
-	m_Variants.push_back ({surface, scale});
-	m_Size = CPoint (cairo_image_surface_get_width (surface) / scale,
-	                 cairo_image_surface_get_height (surface) / scale);
+	if (scale > 0)
+		addVariant (std::move (image), scale);
 }
 
-CBitmap::~CBitmap ()
-{
-	for (auto& v : m_Variants)
-		cairo_surface_destroy (v.surface);
-}
+CBitmap::~CBitmap () = default;
 
-bool CBitmap::addVariant (const std::string& path, double scale)
+bool CBitmap::addVariant (std::unique_ptr<IPlatformBitmap> image, double scale)
 {
-	cairo_surface_t* s = cairo_image_surface_create_from_png (path.c_str ());
-	if (cairo_surface_status (s) != CAIRO_STATUS_SUCCESS)
-	{
-		cairo_surface_destroy (s);
+	if (!image)
 		return false;
-	}
-	CPoint size (cairo_image_surface_get_width (s) / scale, cairo_image_surface_get_height (s) / scale);
+	CPoint size (image->getWidth () / scale, image->getHeight () / scale);
 	if (m_Variants.empty ())
 		m_Size = size;
 	else if (size != m_Size)
-	{
-		// A high-resolution variant must show the same logical size; ignore a mismatched one.
-		cairo_surface_destroy (s);
-		return false;
-	}
-	m_Variants.push_back ({s, scale});
+		return false; // a high-resolution variant must show the same logical size
+	m_Variants.push_back ({std::move (image), scale});
 	return true;
 }
 
-cairo_surface_t* CBitmap::surfaceFor (double scale, double& variantScale) const
+const IPlatformBitmap* CBitmap::imageFor (double scale, double& variantScale) const
 {
 	if (m_Variants.empty ())
 		return nullptr;
@@ -93,7 +74,7 @@ cairo_surface_t* CBitmap::surfaceFor (double scale, double& variantScale) const
 			break;
 	}
 	variantScale = best->scale;
-	return best->surface;
+	return best->image.get ();
 }
 
 } // namespace VSTGUI

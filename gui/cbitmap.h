@@ -6,20 +6,21 @@
 #include "cbaseobject.h"
 #include "cgeometry.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace VSTGUI {
+
+class IPlatformBitmap;
 
 class CBitmap : public CBaseObject
 {
 public:
 	/** Loads the resource of that name (with or without ".png"); isLoaded() tells. */
 	explicit CBitmap (const std::string& name);
-	/** Takes over an image surface at the given scale (1: one pixel per editor pixel). */
-	CBitmap (cairo_surface_t* surface, double scale);
+	/** Takes over an image at the given scale (1: one pixel per editor pixel). */
+	CBitmap (std::unique_ptr<IPlatformBitmap> image, double scale);
 	~CBitmap () override;
 
 	bool isLoaded () const { return !m_Variants.empty (); }
@@ -30,7 +31,7 @@ public:
 	const std::string& getName () const { return m_Name; }
 
 	/** The variant best for drawing at this scale, with its scale. Null when not loaded. */
-	cairo_surface_t* surfaceFor (double scale, double& variantScale) const;
+	const IPlatformBitmap* imageFor (double scale, double& variantScale) const;
 
 	/** Folder the resources are read from (ends in '/'); set once by the editor's module. */
 	static void setResourceFolder (const std::string& folder);
@@ -39,10 +40,10 @@ public:
 private:
 	struct Variant
 	{
-		cairo_surface_t* surface;
+		std::unique_ptr<IPlatformBitmap> image;
 		double scale;
 	};
-	bool addVariant (const std::string& path, double scale);
+	bool addVariant (std::unique_ptr<IPlatformBitmap> image, double scale);
 
 	std::string m_Name;              // resource name without ".png"
 	CPoint m_Size;                   // editor pixels

@@ -1,6 +1,7 @@
-// The one drawing context every view draws through: a cairo context at a scale factor (1 for
-// editor pixels, 2 for a high-resolution screen), with the bitmap and text operations the
-// views need. Windows and offscreen images use the same code.
+// The one drawing context every view draws through, at a scale factor (1 for editor pixels,
+// 2 for a high-resolution screen), with the bitmap and text operations the views need. Each
+// platform draws it its own way (gui/platform/); windows and offscreen images use the same
+// code.
 #pragma once
 
 #include "cbitmap.h"
@@ -9,8 +10,6 @@
 #include "cgeometry.h"
 
 #include <string>
-
-typedef struct _cairo cairo_t;
 
 namespace VSTGUI {
 
@@ -31,19 +30,16 @@ enum CDrawStyle
 class CDrawContext
 {
 public:
-	/** Draws into cr, whose user space is already scaled by scaleFactor. Does not own cr. */
-	CDrawContext (cairo_t* cr, double scaleFactor);
-	~CDrawContext ();
+	virtual ~CDrawContext () = default;
 
-	cairo_t* getCairo () const { return m_pCairo; }
 	double getScaleFactor () const { return m_dScale; }
 
-	void saveGlobalState ();
-	void restoreGlobalState ();
+	virtual void saveGlobalState () = 0;
+	virtual void restoreGlobalState () = 0;
 	/** Moves the origin (the next operations are relative to it). */
-	void translate (CCoord dx, CCoord dy);
+	virtual void translate (CCoord dx, CCoord dy) = 0;
 	/** Intersects the clip with r. */
-	void clipRect (const CRect& r);
+	virtual void clipRect (const CRect& r) = 0;
 
 	void setFillColor (const CColor& c) { m_FillColor = c; }
 	void setFrameColor (const CColor& c) { m_FrameColor = c; }
@@ -51,26 +47,26 @@ public:
 	void setFont (const CFontDesc& f) { m_Font = f; }
 	void setFontColor (const CColor& c) { m_FontColor = c; }
 
-	void drawRect (const CRect& r, CDrawStyle style = kDrawStroked);
-	void drawRoundRect (const CRect& r, CCoord radius, CDrawStyle style = kDrawStroked);
-	void drawLine (const CPoint& from, const CPoint& to);
-	void drawEllipse (const CRect& r, CDrawStyle style = kDrawStroked);
+	virtual void drawRect (const CRect& r, CDrawStyle style = kDrawStroked) = 0;
+	virtual void drawRoundRect (const CRect& r, CCoord radius, CDrawStyle style = kDrawStroked) = 0;
+	virtual void drawLine (const CPoint& from, const CPoint& to) = 0;
+	virtual void drawEllipse (const CRect& r, CDrawStyle style = kDrawStroked) = 0;
 	/** A polygon through the points; closed when the last point equals the first. */
-	void drawPolygon (const CPoint* points, int32_t count, CDrawStyle style = kDrawStroked);
+	virtual void drawPolygon (const CPoint* points, int32_t count, CDrawStyle style = kDrawStroked) = 0;
 	/** Draws the part of the bitmap that starts at offset into dest (clipped to dest). */
-	void drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset = CPoint (),
-	                 double alpha = 1.0);
+	virtual void drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset = CPoint (),
+	                         double alpha = 1.0) = 0;
 	/** One line of text inside r, centred vertically, aligned horizontally. */
-	void drawString (const std::string& text, const CRect& r, CHoriTxtAlign align = kCenterText,
-	                 bool antialias = true);
+	virtual void drawString (const std::string& text, const CRect& r, CHoriTxtAlign align = kCenterText,
+	                         bool antialias = true) = 0;
 	/** Width of a text in the current font, editor pixels. */
-	CCoord getStringWidth (const std::string& text);
+	virtual CCoord getStringWidth (const std::string& text) = 0;
 
-private:
-	void setSource (const CColor& c);
-	void finish (CDrawStyle style);
+protected:
+	explicit CDrawContext (double scaleFactor)
+	    : m_dScale (scaleFactor)
+	{}
 
-	cairo_t* m_pCairo;
 	double m_dScale;
 	CColor m_FillColor = kWhiteCColor;
 	CColor m_FrameColor = kBlackCColor;

@@ -15,7 +15,7 @@ enum CTxtFace
 
 struct CFontDesc
 {
-	std::string name = "DejaVu Sans"; // family handed to pango
+	std::string name = "DejaVu Sans"; // font family
 	double size = 12;                 // pixels
 	int style = kNormalFace;          // CTxtFace bits
 

@@ -1,9 +1,8 @@
 #include "cframe.h"
 
 #include "cdrawcontext.h"
+#include "platform/iplatformbitmap.h"
 #include "platform/iplatformframe.h"
-
-#include <cairo.h>
 
 #include <cmath>
 
@@ -20,7 +19,7 @@ CFrame::~CFrame ()
 	m_pPlatform.reset ();
 }
 
-bool CFrame::open (void* parent, PlatformType type, IPlatformFrameConfig* config)
+bool CFrame::open (void* parent, PlatformType type, const IPlatformFrameConfig* config)
 {
 	if (m_pPlatform || !parent)
 		return false;
@@ -64,20 +63,11 @@ void CFrame::drawFrame (CDrawContext* context) const
 	const_cast<CFrame*> (this)->CViewContainer::draw (context);
 }
 
-cairo_surface_t* CFrame::renderOffscreen (double scale) const
+std::unique_ptr<IPlatformBitmap> CFrame::renderOffscreen (double scale) const
 {
-	int w = static_cast<int> (std::lround (getWidth () * scale));
-	int h = static_cast<int> (std::lround (getHeight () * scale));
-	cairo_surface_t* surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
-	cairo_t* cr = cairo_create (surface);
-	cairo_scale (cr, scale, scale);
-	{
-		CDrawContext context (cr, scale);
-		drawFrame (&context);
-	}
-	cairo_destroy (cr);
-	cairo_surface_flush (surface);
-	return surface;
+	if (!(scale > 0) || scale > 8)
+		return nullptr;
+	return renderPlatformOffscreen (*this, scale);
 }
 
 void CFrame::invalid ()

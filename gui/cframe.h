@@ -1,4 +1,4 @@
-// The root container of an editor. It lives in a platform window (an X11 child window of the
+// The root container of an editor. It lives in a platform window (a child window of the
 // host's window) or nowhere; either way it can render itself into an offscreen image at any
 // scale. It captures the mouse for the view that took a mouse-down and keeps the key focus.
 #pragma once
@@ -8,28 +8,27 @@
 
 #include <memory>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace Steinberg {
-namespace Linux {
-class IRunLoop;
-}
+class FUnknown;
 } // namespace Steinberg
 
 namespace VSTGUI {
 
 class IPlatformFrame;
+class IPlatformBitmap;
 
 enum PlatformType
 {
 	kDefaultNative = 0,
 	kX11EmbedWindowID,
+	kHWND,
 };
 
-/** What a platform window needs from its host: the run loop its events arrive through. */
+/** What a platform window or timer may need from its host: the host's IPlugFrame (on Linux its
+    run loop delivers the window's events and the timers). */
 struct IPlatformFrameConfig
 {
-	Steinberg::Linux::IRunLoop* runLoop = nullptr;
+	Steinberg::FUnknown* hostFrame = nullptr;
 };
 
 class CFrame : public CViewContainer
@@ -38,9 +37,9 @@ public:
 	explicit CFrame (const CRect& size);
 	~CFrame () override;
 
-	/** Opens a window inside the parent (an X11 window ID). False when the window cannot be
-	    made (no display, no run loop). */
-	bool open (void* parent, PlatformType type = kX11EmbedWindowID, IPlatformFrameConfig* config = nullptr);
+	/** Opens a window inside the parent (an X11 window ID or an HWND). False when the window
+	    cannot be made (another platform, no display, no run loop). */
+	bool open (void* parent, PlatformType type, const IPlatformFrameConfig* config = nullptr);
 	/** Closes the window (if any), removes every view and drops the caller's reference. */
 	void close ();
 	bool isOpen () const { return m_pPlatform != nullptr; }
@@ -51,8 +50,8 @@ public:
 	double getScaleFactor () const { return m_dScale; }
 	bool setSize (CCoord width, CCoord height);
 
-	/** Draws the whole frame into an image at the scale; the caller destroys the surface. */
-	cairo_surface_t* renderOffscreen (double scale) const;
+	/** Draws the whole frame into a new image at the scale; null when it cannot. */
+	std::unique_ptr<IPlatformBitmap> renderOffscreen (double scale) const;
 	/** Draws the whole frame into a context whose user space is in editor pixels. */
 	void drawFrame (CDrawContext* context) const;
 

@@ -1,18 +1,16 @@
-// A repeating timer on the host's run loop: every period it sends kMsgTimer to its target's
-// notify, on the UI thread.
+// A repeating timer on the UI thread: every period it sends kMsgTimer to its target's notify.
+// The platform runs it (on Linux through the host's run loop).
 #pragma once
 
 #include "cbaseobject.h"
 
 #include <cstdint>
-
-namespace Steinberg {
-namespace Linux {
-class IRunLoop;
-}
-} // namespace Steinberg
+#include <memory>
 
 namespace VSTGUI {
+
+class IPlatformTimer;
+struct IPlatformFrameConfig;
 
 class CVSTGUITimer : public CBaseObject
 {
@@ -20,22 +18,20 @@ public:
 	// An array, so that every translation unit compares against the same address.
 	static constexpr char kMsgTimer[] = "timer fired";
 
-	/** Registers with the run loop at once; isRunning() tells whether it could. */
-	CVSTGUITimer (CBaseObject* target, uint32_t periodMs, Steinberg::Linux::IRunLoop* runLoop);
+	/** Starts at once; isRunning() tells whether it could. */
+	CVSTGUITimer (CBaseObject* target, uint32_t periodMs, const IPlatformFrameConfig* config);
 	~CVSTGUITimer () override;
 
-	bool isRunning () const { return m_pHandler != nullptr; }
+	bool isRunning () const { return m_pPlatformTimer != nullptr; }
 	void stop ();
 	uint32_t getPeriod () const { return m_uPeriodMs; }
-	/** Sends the timer message now (the run loop's callback). */
+	/** Sends the timer message now (the platform timer's callback). */
 	void fire ();
 
 private:
-	class Handler;
-	CBaseObject* m_pTarget;                 // not owned
-	uint32_t m_uPeriodMs;                   // ms
-	Steinberg::Linux::IRunLoop* m_pRunLoop; // not owned; the host's
-	Handler* m_pHandler = nullptr;          // one reference held while registered
+	CBaseObject* m_pTarget; // not owned
+	uint32_t m_uPeriodMs;   // ms
+	std::unique_ptr<IPlatformTimer> m_pPlatformTimer;
 };
 
 } // namespace VSTGUI

@@ -156,6 +156,9 @@ public:
 	bool isBypassed() const { return m_bBypass; }
 	bool m_bUnitsViewsEnabled;   // read by the editor's view factory
 
+	// The editor library's side of the editor operations reads the plug-in's editor messages.
+	friend struct ProcessorEditor;
+
 	OBJ_METHODS(Processor, SingleComponentEffect)
 	Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** ppObject) override;
 	REFCOUNT_METHODS(SingleComponentEffect)

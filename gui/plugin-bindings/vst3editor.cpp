@@ -3,11 +3,10 @@
 #include "../ccontrol.h"
 #include "../ctextedit.h"
 #include "../ctextlabel.h"
+#include "../platform/iplatformbitmap.h"
 #include "sdk/utf16.h"
 
 #include "public.sdk/source/vst/vstparameters.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +63,7 @@ bool VST3Editor::open (void* parent, const PlatformType& type)
 {
 	if (!buildFrame ())
 		return false;
-	IPlatformFrameConfig config;
-	config.runLoop = getRunLoop ();
+	IPlatformFrameConfig config = getPlatformConfig ();
 	if (!frame->open (parent, type, &config))
 	{
 		unbindAll ();
@@ -292,9 +290,8 @@ tresult PLUGIN_API VST3Editor::writePng (const char* path, double scale)
 	if (!wasOpen && !openOffscreen ())
 		return kResultFalse;
 	updateControlsFromParameters ();
-	cairo_surface_t* surface = frame->renderOffscreen (scale);
-	bool written = cairo_surface_write_to_png (surface, path) == CAIRO_STATUS_SUCCESS;
-	cairo_surface_destroy (surface);
+	std::unique_ptr<IPlatformBitmap> image = frame->renderOffscreen (scale);
+	bool written = image && image->writePng (path);
 	if (!wasOpen)
 		close ();
 	return written ? kResultOk : kResultFalse;

@@ -9,8 +9,9 @@
 
 #include "vst3editordelegate.h"
 
+#include "vstguieditor.h"
+
 #include "sdk/iviewsnapshot.h"
-#include "sdk/vstguieditor.h"
 
 #include "../uidescription.h"
 

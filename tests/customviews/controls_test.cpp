@@ -10,8 +10,10 @@
 #include "editor/xypadqv.h"
 
 #include "gui/cframe.h"
+#include "gui/platform/iplatformbitmap.h"
 
-#include <cairo.h>
+#include "../gui/renderedimage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,20 +26,16 @@ namespace {
 // A bitmap of one colour.
 SharedPointer<CBitmap> solidBitmap (int nWidth, int nHeight, double r, double g, double b)
 {
-	cairo_surface_t* s = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, nWidth, nHeight);
-	cairo_t* cr = cairo_create (s);
-	cairo_set_source_rgb (cr, r, g, b);
-	cairo_paint (cr);
-	cairo_destroy (cr);
-	return owned (new CBitmap (s, 1.0));
+	auto channel = [] (double c, int shift) { return static_cast<uint32_t> (c * 255 + 0.5) << shift; };
+	std::vector<uint32_t> pixels (static_cast<size_t> (nWidth) * nHeight,
+	                              0xff000000u | channel (r, 16) | channel (g, 8) | channel (b, 0));
+	return owned (new CBitmap (IPlatformBitmap::createFromPixels (nWidth, nHeight, pixels.data ()), 1.0));
 }
 
 // The pixel (x, y) of an image as 0xRRGGBB.
-uint32_t pixelAt (cairo_surface_t* s, int x, int y)
+uint32_t pixelAt (const guitest::CRenderedImage& image, int x, int y)
 {
-	cairo_surface_flush (s);
-	auto* row = cairo_image_surface_get_data (s) + y * cairo_image_surface_get_stride (s);
-	return reinterpret_cast<uint32_t*> (row)[x] & 0xffffff;
+	return image.at (x, y) & 0xffffff;
 }
 
 } // namespace
@@ -148,10 +146,9 @@ TEST (VuMeter, DrawsTheLitPartFromTheOnBitmap)
 	auto* pMeter = new CVuMeterQV (CRect (0, 0, 17, 100), on, off, 10, false, false, kVertical);
 	frame->addView (pMeter);
 	pMeter->setValue (0.25f);
-	cairo_surface_t* s = frame->renderOffscreen (1.0);
+	guitest::CRenderedImage s (*frame, 1.0);
 	EXPECT_EQ (pixelAt (s, 8, 75), 0x0000ffu); // dark
 	EXPECT_EQ (pixelAt (s, 8, 85), 0xff0000u); // lit
-	cairo_surface_destroy (s);
 	frame->removeAll ();
 }
 
@@ -237,11 +234,10 @@ TEST (XYPad, ACentredValueDrawsItsHandleInTheMiddle)
 	pPad->setFontColor (kRedCColor);
 	frame->addView (pPad);
 	pPad->setValue (0.5f + 500 * 0.0000001f);
-	cairo_surface_t* s = frame->renderOffscreen (1.0);
+	guitest::CRenderedImage s (*frame, 1.0);
 	EXPECT_EQ (pixelAt (s, 50, 50), 0xff0000u);
 	EXPECT_NE (pixelAt (s, 50, 40), 0xff0000u);
 	EXPECT_NE (pixelAt (s, 40, 50), 0xff0000u);
-	cairo_surface_destroy (s);
 	frame->removeAll ();
 }
 

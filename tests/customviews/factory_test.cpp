@@ -189,14 +189,14 @@ TEST_F (CustomViewFactory, UnitsViewsShowTheUnitsOfTheControlAtTheTagsPosition)
 	EXPECT_STREQ (m_pPlugIn->m_controls.at (kGain)->m_szUnits, "dB \t");
 }
 
-TEST_F (CustomViewFactory, PointsColoursAndFlagsAreReadByTheFactorysRules)
+TEST_F (CustomViewFactory, PointsColoursAndFlagsAreReadByTheLoadersRules)
 {
 	struct Point
 	{
 		const char* szText;
 		CPoint expected;
 	} points[] = {
-	    {"12, 7", {12, 7}}, {"155 ,100", {155, 100}}, {"1.5, 2", {1, 2}}, {"100", {0, 0}}, {" 3,4", {3, 4}}};
+	    {"12, 7", {12, 7}}, {"155 ,100", {155, 100}}, {"1.5, 2", {1.5, 2}}, {"100", {0, 0}}, {" 3,4", {3, 4}}};
 	for (const Point& p : points)
 	{
 		auto view = make ("KestKickButton",

@@ -12,7 +12,7 @@
 
 #include "gui/cframe.h"
 
-#include <cairo.h>
+#include "../gui/renderedimage.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -206,12 +206,6 @@ TEST_F (CustomViewLayout, RendersEveryView)
 	EXPECT_EQ (m_pEditor->writePng (sPath.c_str (), 2.0), Steinberg::kResultOk);
 	// The LED meter lit 7 of 10 LEDs from the bottom: its top is dark, its bottom lit, and the
 	// two differ.
-	cairo_surface_t* s = m_pFrame->renderOffscreen (1.0);
-	cairo_surface_flush (s);
-	auto pixel = [s] (int x, int y) {
-		return reinterpret_cast<uint32_t*> (cairo_image_surface_get_data (s) +
-		                                    y * cairo_image_surface_get_stride (s))[x];
-	};
-	EXPECT_NE (pixel (68, 20), pixel (68, 85));
-	cairo_surface_destroy (s);
+	guitest::CRenderedImage image (*m_pFrame, 1.0);
+	EXPECT_NE (image.at (68, 20), image.at (68, 85));
 }

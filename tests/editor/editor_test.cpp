@@ -12,6 +12,8 @@
 #include "gui/cvstguitimer.h"
 #include "sdk/hosting/hostprocessdata.h"
 
+#include "../gui/renderedimage.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -258,6 +260,15 @@ std::vector<uint32_t> pixels (cairo_surface_t* s, const CRect& r)
 	return out;
 }
 
+std::vector<uint32_t> pixels (const guitest::CRenderedImage& image, const CRect& r)
+{
+	std::vector<uint32_t> out;
+	for (int y = static_cast<int> (r.top); y < r.bottom; ++y)
+		for (int x = static_cast<int> (r.left); x < r.right; ++x)
+			out.push_back (image.at (x, y));
+	return out;
+}
+
 // Largest difference of one colour channel between two equally sized pixel runs.
 int maxChannelDifference (const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
@@ -308,7 +319,7 @@ TEST (EditorPixels, KnobShowsTheFrameOfItsParameter)
 		auto* control = dynamic_cast<CAnimKnob*> (findControl (editor->getFrame (), 5));
 		ASSERT_NE (control, nullptr);
 		EXPECT_EQ (control->getFrameIndex (), nFrame);
-		cairo_surface_t* drawn = editor->getFrame ()->renderOffscreen (1.0);
+		guitest::CRenderedImage drawn (*editor->getFrame (), 1.0);
 		cairo_surface_t* expected = expectedKnob (CRect (46, 57, 88, 99), "sslblue", nFrame);
 		EXPECT_LE (maxChannelDifference (pixels (drawn, knob), pixels (expected, knob)), 2)
 		    << "frame " << nFrame;
@@ -317,7 +328,6 @@ TEST (EditorPixels, KnobShowsTheFrameOfItsParameter)
 		EXPECT_GT (maxChannelDifference (pixels (drawn, knob), pixels (other, knob)), 40);
 		cairo_surface_destroy (other);
 		cairo_surface_destroy (expected);
-		cairo_surface_destroy (drawn);
 	}
 	editor->close ();
 }
@@ -513,7 +523,7 @@ TEST (EditorRealTime, ProcessAllocatesNothingWhileTheEditorTicks)
 		// The UI thread's share between blocks: a tick, a knob turn, a repaint.
 		tick (*pedal.editor);
 		pedal.drag (0, 3, 0);
-		cairo_surface_destroy (pedal.editor->getFrame ()->renderOffscreen (1.0));
+		pedal.editor->getFrame ()->renderOffscreen (1.0);
 	}
 }
 

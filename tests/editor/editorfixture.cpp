@@ -2,6 +2,7 @@
 
 #include "../hostbinding/testplugin.h"
 
+#include "editor/processoreditor.h"
 #include "gui/cbitmap.h"
 #include "plugincore/plugin.h"
 
@@ -15,10 +16,15 @@ using namespace Steinberg::Vst;
 namespace editortest {
 
 namespace {
-// Tests do not run from inside the bundle: point the editor at the built bundle's resources.
+// Tests do not run from inside the bundle: point the editor at the built bundle's resources,
+// and give the Processors their editor as the module does.
 struct CResourcesEnvironment : ::testing::Environment
 {
-	void SetUp () override { VSTGUI::CBitmap::setResourceFolder (resourceFolder ()); }
+	void SetUp () override
+	{
+		VSTGUI::CBitmap::setResourceFolder (resourceFolder ());
+		Zaze2VST3::useProcessorEditor ();
+	}
 };
 ::testing::Environment* const g_pEnvironment =
     ::testing::AddGlobalTestEnvironment (new CResourcesEnvironment);

@@ -5,8 +5,8 @@
 #include "gui/cframe.h"
 #include "gui/ctextedit.h"
 #include "gui/uidescription.h"
+#include "renderedimage.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,11 +45,9 @@ const char* const kDescription = R"(<?xml version="1.0"?>
   </template>
 </vstgui-ui-description>)";
 
-uint32_t pixelAt (cairo_surface_t* s, int x, int y)
+uint32_t pixelAt (const guitest::CRenderedImage& image, int x, int y)
 {
-	cairo_surface_flush (s);
-	return *reinterpret_cast<const uint32_t*> (cairo_image_surface_get_data (s) +
-	                                           y * cairo_image_surface_get_stride (s) + 4 * x);
+	return image.at (x, y);
 }
 
 } // namespace
@@ -129,19 +127,17 @@ TEST (Drawing, ContainersClipTheirChildren)
 	CListener controller;
 	auto frame = owned (new CFrame (CRect (0, 0, 100, 80)));
 	frame->addView (description.createView ("Main", &controller));
-	cairo_surface_t* image = frame->renderOffscreen (1.0);
+	guitest::CRenderedImage image (*frame, 1.0);
 	const uint32_t kBlue = 0xff0000ff, kRed = 0xffff0000, kOD = 0xffb2c929;
 	// The inner view reaches 5 pixels above its group (y 15..19): the group clips that part.
 	EXPECT_EQ (pixelAt (image, 15, 17), kOD);
 	EXPECT_EQ (pixelAt (image, 15, 22), kBlue);
 	EXPECT_EQ (pixelAt (image, 35, 22), kRed);
-	cairo_surface_destroy (image);
 	// Twice the pixels at scale 2, the same picture.
-	image = frame->renderOffscreen (2.0);
-	EXPECT_EQ (cairo_image_surface_get_width (image), 200);
+	image = guitest::CRenderedImage (*frame, 2.0);
+	EXPECT_EQ (image.nWidth, 200);
 	EXPECT_EQ (pixelAt (image, 30, 34), kOD);
 	EXPECT_EQ (pixelAt (image, 30, 44), kBlue);
-	cairo_surface_destroy (image);
 }
 
 namespace {
@@ -281,9 +277,11 @@ TEST (Bitmap, HighResolutionVariantForScaledDrawing)
 	ASSERT_TRUE (knob->isLoaded ());
 	EXPECT_EQ (knob->getSize (), CPoint (42, 3360));
 	double scale = 0;
-	ASSERT_NE (knob->surfaceFor (2.0, scale), nullptr);
+	const IPlatformBitmap* image = knob->imageFor (2.0, scale);
+	ASSERT_NE (image, nullptr);
 	EXPECT_EQ (scale, 2.0);
-	knob->surfaceFor (1.0, scale);
+	EXPECT_EQ (image->getHeight (), 2 * 3360);
+	knob->imageFor (1.0, scale);
 	EXPECT_EQ (scale, 1.0);
 	EXPECT_FALSE (owned (new CBitmap ("no-such-bitmap"))->isLoaded ());
 }

@@ -86,23 +86,28 @@ void VSTGUIEditor::setIdleRate (int32 milliseconds)
 	}
 }
 
-Linux::IRunLoop* VSTGUIEditor::getRunLoop () const
+VSTGUI::IPlatformFrameConfig VSTGUIEditor::getPlatformConfig () const
 {
-	if (!plugFrame)
-		return nullptr;
-	Linux::IRunLoop* runLoop = nullptr;
-	if (plugFrame->queryInterface (Linux::IRunLoop::iid, reinterpret_cast<void**> (&runLoop)) != kResultOk)
-		return nullptr;
-	// The frame holds the run loop for as long as the view is attached.
-	runLoop->release ();
-	return runLoop;
+	VSTGUI::IPlatformFrameConfig config;
+	config.hostFrame = plugFrame;
+	return config;
+}
+
+VSTGUI::PlatformType VSTGUIEditor::getNativePlatformType ()
+{
+#if defined(_WIN32)
+	return VSTGUI::kHWND;
+#else
+	return VSTGUI::kX11EmbedWindowID;
+#endif
 }
 
 void VSTGUIEditor::startTimer ()
 {
 	if (m_pTimer || m_nIdleRate <= 0)
 		return;
-	m_pTimer = new VSTGUI::CVSTGUITimer (this, static_cast<uint32_t> (m_nIdleRate), getRunLoop ());
+	VSTGUI::IPlatformFrameConfig config = getPlatformConfig ();
+	m_pTimer = new VSTGUI::CVSTGUITimer (this, static_cast<uint32_t> (m_nIdleRate), &config);
 }
 
 void VSTGUIEditor::stopTimer ()
@@ -116,14 +121,16 @@ void VSTGUIEditor::stopTimer ()
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported (FIDString type)
 {
-	return (type && std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0) ? kResultTrue : kResultFalse;
+	FIDString native =
+	    getNativePlatformType () == VSTGUI::kHWND ? kPlatformTypeHWND : kPlatformTypeX11EmbedWindowID;
+	return (type && std::strcmp (type, native) == 0) ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API VSTGUIEditor::attached (void* parent, FIDString type)
 {
 	if (frame || isPlatformTypeSupported (type) != kResultTrue || !parent)
 		return kResultFalse;
-	if (!open (parent, VSTGUI::kX11EmbedWindowID))
+	if (!open (parent, getNativePlatformType ()))
 		return kResultFalse;
 	if (frame)
 	{

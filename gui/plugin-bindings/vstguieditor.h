@@ -1,14 +1,15 @@
 // The VST 3 view of an editor drawn with our view toolkit: the IPlugView a host embeds. It
-// makes the toolkit's frame inside the host's X11 window when attached, runs the editor's idle
-// timer on the host's run loop (found through the IPlugFrame), forwards keys and the wheel,
-// and draws at the host's content scale. Subclasses build the frame's views in open().
+// makes the toolkit's frame inside the host's window when attached (an X11 window on Linux,
+// an HWND on Windows), runs the editor's idle timer on the UI thread (on Linux through the
+// host's run loop, found through the IPlugFrame), forwards keys and the wheel, and draws at
+// the host's content scale. Subclasses build the frame's views in open().
 //
 // Threads: every operation runs on the host's UI thread.
 #pragma once
 
-#include "gui/cframe.h"
-#include "gui/cvstguitimer.h"
-#include "gui/icontroller.h"
+#include "../cframe.h"
+#include "../cvstguitimer.h"
+#include "../icontroller.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -35,8 +36,10 @@ public:
 	int32 getIdleRate () const { return m_nIdleRate; }
 	VSTGUI::CFrame* getFrame () const { return frame; }
 	double getContentScaleFactor () const { return m_dScale; }
-	/** The host's run loop, from the IPlugFrame (null when the host offers none). */
-	Linux::IRunLoop* getRunLoop () const;
+	/** What the platform's window and timer need from the host (its IPlugFrame). */
+	VSTGUI::IPlatformFrameConfig getPlatformConfig () const;
+	/** The window type of this build's platform. */
+	static VSTGUI::PlatformType getNativePlatformType ();
 	/** The size of the editor in editor pixels (the view's size divided by the scale). */
 	ViewRect getBaseSize () const { return m_BaseSize; }
 	void setBaseSize (const ViewRect& r);

@@ -3,6 +3,8 @@
 // unregistering it).
 #pragma once
 
+#include "../../cframe.h"
+
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <atomic>
@@ -47,5 +49,20 @@ private:
 	Owner* m_pOwner;
 	std::atomic<Steinberg::uint32> m_nRefs{1};
 };
+
+/** The host's run loop, offered by its IPlugFrame; null when the host offers none. The frame
+    keeps it alive for as long as the view is attached. */
+inline Steinberg::Linux::IRunLoop* hostRunLoop (const IPlatformFrameConfig* config)
+{
+	if (!config || !config->hostFrame)
+		return nullptr;
+	Steinberg::Linux::IRunLoop* runLoop = nullptr;
+	if (config->hostFrame->queryInterface (Steinberg::Linux::IRunLoop::iid,
+	                                       reinterpret_cast<void**> (&runLoop)) != Steinberg::kResultOk ||
+	    !runLoop)
+		return nullptr;
+	runLoop->release ();
+	return runLoop;
+}
 
 } // namespace VSTGUI

@@ -1,4 +1,6 @@
-#include "cdrawcontext.h"
+#include "cairodrawcontext.h"
+
+#include "cairobitmap.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -7,45 +9,45 @@
 
 namespace VSTGUI {
 
-CDrawContext::CDrawContext (cairo_t* cr, double scaleFactor)
-    : m_pCairo (cr)
-    , m_dScale (scaleFactor)
+CairoDrawContext::CairoDrawContext (cairo_t* cr, double scaleFactor)
+    : CDrawContext (scaleFactor)
+    , m_pCairo (cr)
 {
 	cairo_save (m_pCairo);
 }
 
-CDrawContext::~CDrawContext ()
+CairoDrawContext::~CairoDrawContext ()
 {
 	cairo_restore (m_pCairo);
 }
 
-void CDrawContext::saveGlobalState ()
+void CairoDrawContext::saveGlobalState ()
 {
 	cairo_save (m_pCairo);
 }
 
-void CDrawContext::restoreGlobalState ()
+void CairoDrawContext::restoreGlobalState ()
 {
 	cairo_restore (m_pCairo);
 }
 
-void CDrawContext::translate (CCoord dx, CCoord dy)
+void CairoDrawContext::translate (CCoord dx, CCoord dy)
 {
 	cairo_translate (m_pCairo, dx, dy);
 }
 
-void CDrawContext::clipRect (const CRect& r)
+void CairoDrawContext::clipRect (const CRect& r)
 {
 	cairo_rectangle (m_pCairo, r.left, r.top, r.getWidth (), r.getHeight ());
 	cairo_clip (m_pCairo);
 }
 
-void CDrawContext::setSource (const CColor& c)
+void CairoDrawContext::setSource (const CColor& c)
 {
 	cairo_set_source_rgba (m_pCairo, c.normRed (), c.normGreen (), c.normBlue (), c.normAlpha ());
 }
 
-void CDrawContext::finish (CDrawStyle style)
+void CairoDrawContext::finish (CDrawStyle style)
 {
 	if (style != kDrawStroked)
 	{
@@ -63,7 +65,7 @@ void CDrawContext::finish (CDrawStyle style)
 	}
 }
 
-void CDrawContext::drawRect (const CRect& r, CDrawStyle style)
+void CairoDrawContext::drawRect (const CRect& r, CDrawStyle style)
 {
 	// Strokes run along pixel centres so that a 1-pixel frame stays sharp.
 	double inset = style == kDrawFilled ? 0 : m_dLineWidth / 2;
@@ -72,7 +74,7 @@ void CDrawContext::drawRect (const CRect& r, CDrawStyle style)
 	finish (style);
 }
 
-void CDrawContext::drawRoundRect (const CRect& r, CCoord radius, CDrawStyle style)
+void CairoDrawContext::drawRoundRect (const CRect& r, CCoord radius, CDrawStyle style)
 {
 	double inset = style == kDrawFilled ? 0 : m_dLineWidth / 2;
 	double x0 = r.left + inset, y0 = r.top + inset, x1 = r.right - inset, y1 = r.bottom - inset;
@@ -86,14 +88,14 @@ void CDrawContext::drawRoundRect (const CRect& r, CCoord radius, CDrawStyle styl
 	finish (style);
 }
 
-void CDrawContext::drawLine (const CPoint& from, const CPoint& to)
+void CairoDrawContext::drawLine (const CPoint& from, const CPoint& to)
 {
 	cairo_move_to (m_pCairo, from.x, from.y);
 	cairo_line_to (m_pCairo, to.x, to.y);
 	finish (kDrawStroked);
 }
 
-void CDrawContext::drawEllipse (const CRect& r, CDrawStyle style)
+void CairoDrawContext::drawEllipse (const CRect& r, CDrawStyle style)
 {
 	cairo_save (m_pCairo);
 	cairo_translate (m_pCairo, r.left + r.getWidth () / 2, r.top + r.getHeight () / 2);
@@ -103,7 +105,7 @@ void CDrawContext::drawEllipse (const CRect& r, CDrawStyle style)
 	finish (style);
 }
 
-void CDrawContext::drawPolygon (const CPoint* points, int32_t count, CDrawStyle style)
+void CairoDrawContext::drawPolygon (const CPoint* points, int32_t count, CDrawStyle style)
 {
 	if (!points || count < 2)
 		return;
@@ -115,12 +117,15 @@ void CDrawContext::drawPolygon (const CPoint* points, int32_t count, CDrawStyle 
 	finish (style);
 }
 
-void CDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset, double alpha)
+void CairoDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset,
+                                   double alpha)
 {
 	double variantScale = 1;
-	cairo_surface_t* surface = bitmap.surfaceFor (m_dScale, variantScale);
-	if (!surface || dest.isEmpty ())
+	// Every bitmap of this build is one of cairo's.
+	auto* image = static_cast<const CairoBitmap*> (bitmap.imageFor (m_dScale, variantScale));
+	if (!image || dest.isEmpty ())
 		return;
+	cairo_surface_t* surface = image->getSurface ();
 	cairo_save (m_pCairo);
 	cairo_rectangle (m_pCairo, dest.left, dest.top, dest.getWidth (), dest.getHeight ());
 	cairo_clip (m_pCairo);
@@ -159,7 +164,8 @@ PangoLayout* makeLayout (cairo_t* cr, const CFontDesc& font, const std::string& 
 }
 } // namespace
 
-void CDrawContext::drawString (const std::string& text, const CRect& r, CHoriTxtAlign align, bool antialias)
+void CairoDrawContext::drawString (const std::string& text, const CRect& r, CHoriTxtAlign align,
+                                   bool antialias)
 {
 	if (text.empty ())
 		return;
@@ -182,7 +188,7 @@ void CDrawContext::drawString (const std::string& text, const CRect& r, CHoriTxt
 	g_object_unref (layout);
 }
 
-CCoord CDrawContext::getStringWidth (const std::string& text)
+CCoord CairoDrawContext::getStringWidth (const std::string& text)
 {
 	PangoLayout* layout = makeLayout (m_pCairo, m_Font, text, true);
 	PangoRectangle logical;

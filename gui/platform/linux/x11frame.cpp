@@ -1,9 +1,9 @@
 // The X11 window of a frame: a child of the host's window on a connection of our own, drawn
 // through an offscreen cairo image (no flicker), its events read through the host's run loop.
-#include "iplatformframe.h"
+#include "../iplatformframe.h"
 
-#include "../cdrawcontext.h"
-#include "../runloophandler.h"
+#include "cairodrawcontext.h"
+#include "runloophandler.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -95,7 +95,10 @@ public:
 			paint ();
 	}
 
-	unsigned long getNativeWindow () const override { return m_Window; }
+	void* getNativeWindow () const override
+	{
+		return reinterpret_cast<void*> (static_cast<uintptr_t> (m_Window));
+	}
 
 	void readEvents ()
 	{
@@ -137,7 +140,7 @@ private:
 		cairo_t* cr = cairo_create (m_pBackBuffer);
 		cairo_scale (cr, scale, scale);
 		{
-			CDrawContext context (cr, scale);
+			CairoDrawContext context (cr, scale);
 			m_pFrame->drawFrame (&context);
 		}
 		cairo_destroy (cr);
@@ -302,9 +305,10 @@ void PLUGIN_API EventHandler::onFDIsSet (Steinberg::Linux::FileDescriptor)
 } // namespace
 
 std::unique_ptr<IPlatformFrame> createPlatformFrame (CFrame* frame, void* parent, PlatformType type,
-                                                     IPlatformFrameConfig* config)
+                                                     const IPlatformFrameConfig* config)
 {
-	if (type != kX11EmbedWindowID || !parent || !config || !config->runLoop)
+	Steinberg::Linux::IRunLoop* runLoop = hostRunLoop (config);
+	if (type != kX11EmbedWindowID || !parent || !runLoop)
 		return nullptr;
 	Display* display = XOpenDisplay (nullptr);
 	if (!display)
@@ -328,7 +332,7 @@ std::unique_ptr<IPlatformFrame> createPlatformFrame (CFrame* frame, void* parent
 	XMapWindow (display, window);
 	XSync (display, False);
 
-	auto platform = std::make_unique<X11Frame> (frame, display, window, config->runLoop);
+	auto platform = std::make_unique<X11Frame> (frame, display, window, runLoop);
 	if (!platform->isRegistered ())
 		return nullptr;
 	platform->invalidate ();
