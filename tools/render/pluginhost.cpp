@@ -6,6 +6,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "iviewsnapshot.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
@@ -169,16 +170,29 @@ std::string CPluginModule::describe () const
 // ------------------------------------------------------------------------------------------
 // CPluginInstance
 
-/** The host's IComponentHandler. Edits are accepted; a request to re-read parameter values
-    (after a preset recall) needs nothing, as the renderer reads values from the controller
-    whenever it shows or uses them. */
+/** The host's IComponentHandler. Edits go to the edit listener when there is one (a live
+    host forwards them to its audio thread); a request to re-read parameter values (after a
+    preset recall) needs nothing more, as the hosts read values from the controller whenever
+    they show or use them. */
 class CPluginInstance::CComponentHandler final : public IComponentHandler
 {
 public:
 	tresult PLUGIN_API beginEdit (ParamID) SMTG_OVERRIDE { return kResultOk; }
-	tresult PLUGIN_API performEdit (ParamID, ParamValue) SMTG_OVERRIDE { return kResultOk; }
+	tresult PLUGIN_API performEdit (ParamID uId, ParamValue dValue) SMTG_OVERRIDE
+	{
+		if (m_pListener)
+			m_pListener->parameterEdited (uId, dValue);
+		return kResultOk;
+	}
 	tresult PLUGIN_API endEdit (ParamID) SMTG_OVERRIDE { return kResultOk; }
-	tresult PLUGIN_API restartComponent (int32) SMTG_OVERRIDE { return kResultOk; }
+	tresult PLUGIN_API restartComponent (int32 nFlags) SMTG_OVERRIDE
+	{
+		if (m_pListener && (nFlags & kParamValuesChanged))
+			m_pListener->parametersReloaded ();
+		return kResultOk;
+	}
+
+	IEditListener* m_pListener = nullptr;
 
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE
 	{
@@ -262,7 +276,8 @@ void CPluginInstance::releaseAll ()
 	m_pHostApp.reset ();
 }
 
-bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& szError)
+bool CPluginInstance::readPresetStream (const std::string& szPath, std::string& szBytes,
+                                        std::string& szError)
 {
 	std::FILE* pFile = openFile (szPath, "rb");
 	if (!pFile)
@@ -270,14 +285,10 @@ bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& sz
 		szError = "cannot read preset '" + szPath + "': " + std::strerror (errno);
 		return false;
 	}
-	MemoryStream stream;
 	char acBuffer[65536];
 	size_t nRead = 0;
 	while ((nRead = std::fread (acBuffer, 1, sizeof acBuffer, pFile)) > 0)
-	{
-		int32 nWritten = 0;
-		stream.write (acBuffer, static_cast<int32> (nRead), &nWritten);
-	}
+		szBytes.append (acBuffer, nRead);
 	const bool bReadError = std::ferror (pFile) != 0;
 	std::fclose (pFile);
 	if (bReadError)
@@ -285,6 +296,25 @@ bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& sz
 		szError = "cannot read preset '" + szPath + "'";
 		return false;
 	}
+	return true;
+}
+
+bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& szError)
+{
+	std::string szMeta;
+	return loadPresetFile (szPath, szMeta, szError);
+}
+
+bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& szMetaInfo,
+                                      std::string& szError)
+{
+	szMetaInfo.clear ();
+	std::string szBytes;
+	if (!readPresetStream (szPath, szBytes, szError))
+		return false;
+	MemoryStream stream;
+	int32 nWritten = 0;
+	stream.write (&szBytes[0], static_cast<int32> (szBytes.size ()), &nWritten);
 	stream.seek (0, IBStream::kIBSeekSet, nullptr);
 	TUID cid {};
 	std::string szName;
@@ -296,17 +326,35 @@ bool CPluginInstance::loadPresetFile (const std::string& szPath, std::string& sz
 		          " (another class, or a damaged file)";
 		return false;
 	}
+	stream.seek (0, IBStream::kIBSeekSet, nullptr);
+	PresetFile file (&stream);
+	int32 nSize = 0;
+	if (file.readChunkList () && file.contains (kMetaInfo) && file.readMetaInfo (nullptr, nSize) &&
+	    nSize > 0)
+	{
+		std::vector<char> xml (static_cast<std::size_t> (nSize) + 1, '\0');
+		if (file.readMetaInfo (xml.data (), nSize))
+			szMetaInfo.assign (xml.data (), strnlen (xml.data (), static_cast<std::size_t> (nSize)));
+	}
 	return true;
 }
 
 bool CPluginInstance::savePresetFile (const std::string& szPath, std::string& szError)
+{
+	return savePresetFile (szPath, std::string (), szError);
+}
+
+bool CPluginInstance::savePresetFile (const std::string& szPath, const std::string& szMetaInfo,
+                                      std::string& szError)
 {
 	TUID cid {};
 	std::string szName;
 	if (!m_Module.findEffectClass (cid, szName, szError))
 		return false;
 	MemoryStream preset;
-	if (!PresetFile::savePreset (&preset, FUID::fromTUID (cid), m_pComponent, m_pController))
+	if (!PresetFile::savePreset (&preset, FUID::fromTUID (cid), m_pComponent, m_pController,
+	                             szMetaInfo.empty () ? nullptr : szMetaInfo.c_str (),
+	                             static_cast<int32> (szMetaInfo.size ())))
 	{
 		szError = "cannot save the state of " + szName + ": the plug-in gave none";
 		return false;
@@ -319,13 +367,76 @@ bool CPluginInstance::savePresetFile (const std::string& szPath, std::string& sz
 	}
 	const auto nSize = static_cast<std::size_t> (preset.getSize ());
 	const bool bWritten = std::fwrite (preset.getData (), 1, nSize, pFile) == nSize;
-	if (std::fclose (pFile) != 0 || !bWritten)
+	const bool bFlushed = std::fflush (pFile) == 0;
+	if (std::fclose (pFile) != 0 || !bWritten || !bFlushed)
 	{
 		removeFile (szPath);
 		szError = "cannot write preset '" + szPath + "'";
 		return false;
 	}
 	return true;
+}
+
+std::string CPluginInstance::stateBytes () const
+{
+	MemoryStream state;
+	if (!m_pComponent || m_pComponent->getState (&state) != kResultOk)
+		return std::string ();
+	return std::string (state.getData (), static_cast<std::size_t> (state.getSize ()));
+}
+
+void CPluginInstance::setEditListener (IEditListener* pListener)
+{
+	if (m_pHandler)
+		m_pHandler->m_pListener = pListener;
+}
+
+bool CPluginInstance::midiControllerParameter (int16_t nChannel, int16_t nController, ParamID& uId) const
+{
+	FUnknownPtr<IMidiMapping> mapping (m_pController);
+	if (!mapping)
+		return false;
+	ParamID uFound = 0;
+	if (mapping->getMidiControllerAssignment (0, nChannel, nController, uFound) != kResultOk)
+		return false;
+	uId = uFound;
+	return true;
+}
+
+bool CPluginInstance::programChangeParameterId (ParamID& uId) const
+{
+	const CParamInfo* p = programChangeParameter ();
+	if (p)
+		uId = p->uId;
+	return p != nullptr;
+}
+
+bool CPluginInstance::bypassParameterId (ParamID& uId) const
+{
+	for (const auto& p : m_Params)
+		if (p.nFlags & ParameterInfo::kIsBypass)
+		{
+			uId = p.uId;
+			return true;
+		}
+	return false;
+}
+
+int CPluginInstance::presetIndex () const
+{
+	const CParamInfo* p = programChangeParameter ();
+	if (!p)
+		return -1;
+	const int32 nSteps = std::max<int32> (p->nStepCount, 0);
+	return static_cast<int> (std::lround (value (p->uId) * nSteps));
+}
+
+double CPluginInstance::presetValue (int nIndex) const
+{
+	const CParamInfo* p = programChangeParameter ();
+	if (!p || p->nStepCount <= 0)
+		return 0.0;
+	return std::clamp (double (nIndex) / p->nStepCount, 0.0, 1.0);
 }
 
 bool CPluginInstance::create (std::string& szError)
@@ -624,7 +735,8 @@ std::string CPluginInstance::valueText (ParamID uId, double dNormalized) const
 	return buf;
 }
 
-bool CPluginInstance::start (double dSampleRate, int nChannels, int nMaxBlock, std::string& szError)
+bool CPluginInstance::start (double dSampleRate, int nChannels, int nMaxBlock, std::string& szError,
+                             bool bRealtime)
 {
 	if (nChannels != 1 && nChannels != 2)
 	{
@@ -646,7 +758,7 @@ bool CPluginInstance::start (double dSampleRate, int nChannels, int nMaxBlock, s
 		szError = "the plug-in cannot process 32-bit float audio";
 		return false;
 	}
-	ProcessSetup setup {kOffline, kSample32, nMaxBlock, dSampleRate};
+	ProcessSetup setup {bRealtime ? kRealtime : kOffline, kSample32, nMaxBlock, dSampleRate};
 	if (m_pProcessor->setupProcessing (setup) != kResultOk)
 	{
 		szError = "the plug-in refused processing at " + std::to_string (dSampleRate) + " Hz";
@@ -667,7 +779,7 @@ bool CPluginInstance::start (double dSampleRate, int nChannels, int nMaxBlock, s
 		szError = "cannot prepare audio buffers";
 		return false;
 	}
-	const int32 nQueues = static_cast<int32> (std::max<std::size_t> (m_Pending.size (), 16));
+	const int32 nQueues = static_cast<int32> (std::max<std::size_t> ({m_Pending.size (), m_Params.size (), 16}));
 	m_pInChanges = std::make_unique<ParameterChanges> (nQueues, 16);
 	m_pOutChanges = std::make_unique<ParameterChanges> (static_cast<int32> (std::max<std::size_t> (m_Params.size (), 16)), 16);
 	m_Context = ProcessContext {};
@@ -685,7 +797,8 @@ bool CPluginInstance::start (double dSampleRate, int nChannels, int nMaxBlock, s
 	return true;
 }
 
-bool CPluginInstance::process (const float* const* ppIn, float* const* ppOut, int nFrames)
+bool CPluginInstance::process (const float* const* ppIn, float* const* ppOut, int nFrames,
+                               const CParamChange* pChanges, int nChanges, IEventList* pEvents)
 {
 	if (!m_bActive || !m_pData || nFrames < 0 || nFrames > m_nMaxBlock)
 		return false;
@@ -703,10 +816,13 @@ bool CPluginInstance::process (const float* const* ppIn, float* const* ppOut, in
 					m_pInChanges->addPoint (change.first, 0, change.second);
 		m_Pending.clear ();
 	}
+	for (int i = 0; i < nChanges; ++i)
+		m_pInChanges->addPoint (pChanges[i].uId, std::clamp (pChanges[i].nOffset, 0, std::max (nFrames - 1, 0)),
+		                        pChanges[i].dValue);
 	m_Context.projectTimeSamples = m_nPosition;
 	m_Context.continousTimeSamples = m_nPosition;
 	m_Context.projectTimeMusic = double (m_nPosition) / m_dSampleRate * m_Context.tempo / 60.0;
-	m_pData->attach (m_pInChanges.get (), nullptr, &m_Context, m_pOutChanges.get ());
+	m_pData->attach (m_pInChanges.get (), pEvents, &m_Context, m_pOutChanges.get ());
 	if (m_pProcessor->process (*m_pData) != kResultOk)
 		return false;
 	for (int c = 0; c < m_nChannels; ++c)

@@ -64,6 +64,23 @@ struct CParamInfo
 	int32_t nFlags = 0;      // ParameterInfo::ParameterFlags
 };
 
+/** One parameter change for a block, at a sample offset within it. */
+struct CParamChange
+{
+	Steinberg::Vst::ParamID uId = 0;
+	int32_t nOffset = 0;
+	double dValue = 0.0; // normalized
+};
+
+/** Told on the UI thread about the edits the plug-in's editor makes (IComponentHandler). */
+class IEditListener
+{
+public:
+	virtual ~IEditListener () = default;
+	virtual void parameterEdited (Steinberg::Vst::ParamID uId, double dNormalized) = 0;
+	virtual void parametersReloaded () {}
+};
+
 /** One instance of the effect class: component, controller and processor, with the
     host-side objects it needs. Released (stopped, terminated) on destruction. */
 class CPluginInstance
@@ -105,11 +122,43 @@ public:
 	double value (Steinberg::Vst::ParamID uId) const;
 	std::string valueText (Steinberg::Vst::ParamID uId, double dNormalized) const;
 
-	/** Bus arrangement, processing set-up and activation for nChannels (1 or 2). */
-	bool start (double dSampleRate, int nChannels, int nMaxBlock, std::string& szError);
+	/** Bus arrangement, processing set-up and activation for nChannels (1 or 2); bRealtime
+	    announces live processing (kRealtime) instead of an offline render. */
+	bool start (double dSampleRate, int nChannels, int nMaxBlock, std::string& szError,
+	            bool bRealtime = false);
 	/** Processes nFrames (≤ nMaxBlock) of planar audio. The audio is copied in and out of the
-	    host's own buffers, so ppIn and ppOut may be the same. */
-	bool process (const float* const* ppIn, float* const* ppOut, int nFrames);
+	    host's own buffers, so ppIn and ppOut may be the same. pChanges (nChanges of them, in
+	    offset order per parameter) and pEvents go to the plug-in with this block. Allocates
+	    nothing once started, so a real-time host may call it on its audio thread. */
+	bool process (const float* const* ppIn, float* const* ppOut, int nFrames,
+	              const CParamChange* pChanges = nullptr, int nChanges = 0,
+	              Steinberg::Vst::IEventList* pEvents = nullptr);
+	bool isStarted () const { return m_bActive; }
+	int maxBlock () const { return m_nMaxBlock; }
+
+	/** The controller (the component itself for a single-component effect); UI thread. */
+	Steinberg::Vst::IEditController* controller () const { return m_pController; }
+	/** Edits from the plug-in's editor are reported here (null: ignored). */
+	void setEditListener (IEditListener* pListener);
+	/** The parameter a MIDI controller (or kAfterTouch, kPitchBend) of a channel is mapped
+	    to, through IMidiMapping; false when the plug-in maps none. UI thread. */
+	bool midiControllerParameter (int16_t nChannel, int16_t nController,
+	                              Steinberg::Vst::ParamID& uId) const;
+	/** The program-change and bypass parameters; false when the plug-in has none. */
+	bool programChangeParameterId (Steinberg::Vst::ParamID& uId) const;
+	bool bypassParameterId (Steinberg::Vst::ParamID& uId) const;
+	/** The factory preset the program-change parameter stands on (-1 when none). */
+	int presetIndex () const;
+	/** The normalized value that selects factory preset nIndex. */
+	double presetValue (int nIndex) const;
+	/** The component's state, as getState writes it (empty when it gives none). */
+	std::string stateBytes () const;
+	/** Like savePresetFile, with extra meta information (an XML text) in the file. */
+	bool savePresetFile (const std::string& szPath, const std::string& szMetaInfo,
+	                     std::string& szError);
+	/** Like loadPresetFile; szMetaInfo receives the file's meta information (or ""). */
+	bool loadPresetFile (const std::string& szPath, std::string& szMetaInfo,
+	                     std::string& szError);
 	/** The plug-in's tail in samples at the started rate (kInfiniteTail passes through). */
 	uint32_t tailSamples () const;
 	/** setProcessing(false) and setActive(false); start() may follow again. */
@@ -122,6 +171,8 @@ private:
 	const CParamInfo* programChangeParameter () const;
 	bool isBypass (Steinberg::Vst::ParamID uId) const;
 	void releaseAll ();
+
+	bool readPresetStream (const std::string& szPath, std::string& szBytes, std::string& szError);
 
 	CPluginModule& m_Module;
 	std::unique_ptr<Steinberg::Vst::HostApplication> m_pHostApp;  // context for initialize (not reference-counted)
