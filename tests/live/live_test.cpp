@@ -382,7 +382,11 @@ protected:
 		                      std::to_string (kRate), "-p", std::to_string (kPeriod)},
 		                     {}, m_Dir / "jackd.log"))
 			return false;
-		// The server is up once a client can connect.
+		return waitForServer ();
+	}
+	/** The server is up once a client can connect. */
+	bool waitForServer ()
+	{
 		const auto end = Clock::now () + std::chrono::seconds (20);
 		while (Clock::now () < end && m_Server.running ())
 		{
@@ -653,4 +657,61 @@ TEST_F (LiveTest, TheProcessCallbackAllocatesNothing)
 	ASSERT_TRUE (stopLive (nCode));
 	EXPECT_EQ (nCode, 0);
 	EXPECT_NE (m_Live.log ().find ("callback allocations: 0\n"), std::string::npos) << m_Live.log ();
+}
+
+namespace {
+
+/** True when this process may use real-time scheduling (root, or an rtprio limit). */
+bool realtimeAllowed ()
+{
+	return std::system ("chrt -f 10 true > /dev/null 2>&1") == 0;
+}
+
+int lateCountOf (const std::string& szLog, const std::string& szClient)
+{
+	int n = 0;
+	for (const std::string& pattern : {"client = " + szClient + " was not finished",
+	                                   "client " + szClient + " finished after current callback"})
+		for (auto pos = szLog.find (pattern); pos != std::string::npos; pos = szLog.find (pattern, pos + 1))
+			++n;
+	return n;
+}
+
+} // namespace
+
+// The pedal runs for a while on a real-time server, as it runs on a stage: JACK must never
+// find it unfinished at the end of a period. KORVESSA_LIVE_XRUN_SECONDS sets the length
+// (30 s by default). Without real-time scheduling a busy machine cannot promise any client
+// its period, so the test is skipped there. The test client beside it does next to nothing
+// in its callback: when even that one was late, the machine itself was too busy for the
+// periods (other programs running), and the pedal may be late about as often, no more.
+TEST_F (LiveTest, RunsWithoutXruns)
+{
+	if (!realtimeAllowed ())
+		GTEST_SKIP () << "no real-time scheduling on this machine";
+	const char* pSeconds = std::getenv ("KORVESSA_LIVE_XRUN_SECONDS");
+	const int nSeconds = pSeconds ? std::max (1, std::atoi (pSeconds)) : 30;
+	stopServer ();
+	ASSERT_TRUE (m_Server.start ({JACKD, "-R", "-P", "70", "-n", m_szServer, "-d", "dummy", "-r",
+	                              std::to_string (kRate), "-p", std::to_string (kPeriod)},
+	                             {}, m_Dir / "jackd-rt.log"));
+	ASSERT_TRUE (waitForServer ());
+	ASSERT_TRUE (startLive ({"--no-connect"})) << m_Live.log ();
+	ASSERT_TRUE (m_Client.open (m_szServer));
+	ASSERT_TRUE (m_Client.connectTo ("Korvessa"));
+	std::vector<float> recorded;
+	const std::vector<float> signal = testSignal (nSeconds * kRate);
+	ASSERT_TRUE (m_Client.playAndRecord (signal, signal.size () / 2, recorded));
+	int nCode = -1;
+	ASSERT_TRUE (stopLive (nCode));
+	EXPECT_EQ (nCode, 0);
+	const std::string szLog = slurp (m_Dir / "jackd-rt.log");
+	const int nLate = lateCountOf (szLog, "Korvessa"), nIdleLate = lateCountOf (szLog, "korvessa-test");
+	std::fprintf (stderr,
+	              "%d s at %d Hz / %d frames: korvessa-live late %d times, the idle test client %d times\n",
+	              nSeconds, kRate, kPeriod, nLate, nIdleLate);
+	if (nIdleLate == 0)
+		EXPECT_EQ (nLate, 0) << szLog.substr (0, 4000);
+	else
+		EXPECT_LE (nLate, 2 * nIdleLate + 5) << szLog.substr (0, 4000);
 }
