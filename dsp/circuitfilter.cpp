@@ -133,6 +133,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     , m_delayLine(c.nConvolvedLength, c.nBlockSize)
     , m_pBorrowed(new bool[c.nConvolvedLength / c.nBlockSize]())
     , m_nOwnPartitions(c.nConvolvedLength / c.nBlockSize)
+    , m_pZeroPartition(new bool[c.nConvolvedLength / c.nBlockSize])
     , m_pDesignSpectrum(new Complex[c.nDesignLength]())
     , m_designTransform(c.nDesignLength)
 {
@@ -142,6 +143,8 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     // No partition has been transformed yet: NaN never compares equal bit for bit to a tap
     // collected from a finite response.
     std::fill_n(m_pTransformedTaps.get(), m_nDesignLength, std::numeric_limits<double>::quiet_NaN());
+    // The rings start as zeros, so every response partition's spectrum is zero.
+    std::fill_n(m_pZeroPartition.get(), m_nPartitions, true);
 
     const int nLine = cacheLines(B);
     m_pBuffers.reset(new double[15 * nLine + 8]());
@@ -618,6 +621,12 @@ void CCircuitFilter::takeResponsePartition()
         return;
     std::memcpy(pTransformed, pCollected, B * sizeof(double));
     m_bResponseChanged = true;
+    // A partition of zero taps has a spectrum of zeros (set by the split pieces that follow,
+    // before any sum of this block reads it): the sums skip it.
+    bool bZero = true;
+    for (int i = 0; i < B; ++i)
+        bZero = bZero && pCollected[i] == 0.0;
+    m_pZeroPartition[m_nLastPartition] = bZero;
     if (m_bStandardBlock)
         m_kernels.packBlock64(pCollected, m_pWorkRe, m_pWorkIm);
     else
@@ -630,6 +639,33 @@ const double* CCircuitFilter::responseSpectrum(int m) const
     if (m_nOwnPartitions == m_nPartitions || !m_pBorrowed[m])
         return m_delayLine.responsePartition(m);
     return m_pFirst->m_delayLine.responsePartition(m);
+}
+
+bool CCircuitFilter::zeroResponse(int m) const
+{
+    if (m_nOwnPartitions == m_nPartitions || !m_pBorrowed[m])
+        return m_pZeroPartition[m];
+    return m_pFirst->m_pZeroPartition[m];
+}
+
+bool CCircuitFilter::zeroGroup(int m) const
+{
+    for (int j = 0; j < TSpectralKernels::kGroup; ++j)
+    {
+        const int nEven = m + 2 * j;
+        if (!zeroResponse(nEven) || (nEven + 1 != m_nCollectingPartition && !zeroResponse(nEven + 1)))
+            return false;
+    }
+    return true;
+}
+
+void CCircuitFilter::clearNextSums(int nChunk)
+{
+    const int B = m_nBlockSize;
+    const int nBegin = B * nChunk / kSumChunks;
+    const int nEnd = B * (nChunk + 1) / kSumChunks;
+    std::fill(m_pNextSumRe + nBegin, m_pNextSumRe + nEnd, 0.0);
+    std::fill(m_pNextSumIm + nBegin, m_pNextSumIm + nEnd, 0.0);
 }
 
 bool CCircuitFilter::twoOutputSums() const
@@ -648,6 +684,16 @@ void CCircuitFilter::sumGroup(int m, int nChunk)
     const int nMask = m_nPartitions - 1;
     if (!twoOutputSums())
     {
+        if (zeroResponse(m))
+        {
+            // Products with a spectrum of zeros add nothing; the first one starts the sum.
+            if (m == 0)
+            {
+                std::fill_n(m_pSumRe, B, 0.0);
+                std::fill_n(m_pSumIm, B, 0.0);
+            }
+            return;
+        }
         const double* x = m_delayLine.inputSlot((m_nInputSlot - m) & nMask);
         const double* h = responseSpectrum(m);
         m_kernels.multiplyAccumulate(m_pSumRe, m_pSumIm, x, x + B, h, h + B, B, m == 0);
@@ -655,6 +701,14 @@ void CCircuitFilter::sumGroup(int m, int nChunk)
     }
     if (m == 0 && nChunk == 0)
         addDeferredTerm();
+    if (zeroGroup(m))
+    {
+        // Nothing to add from partitions of zero taps (the designs leave the second half of
+        // a response zero); the group that starts the next output starts it at zero.
+        if (m == 0)
+            clearNextSums(nChunk);
+        return;
+    }
     const double* apX[TSpectralKernels::kGroup];
     const double* apH[TSpectralKernels::kGroup];
     const double* apNext[TSpectralKernels::kGroup];
@@ -681,7 +735,7 @@ void CCircuitFilter::addDeferredTerm()
 {
     // The odd partition taken up in this block was left out of this output last block.
     const int q = m_nLastPartition;
-    if (q < 0 || q % 2 == 0)
+    if (q < 0 || q % 2 == 0 || zeroResponse(q))
         return;
     const int B = m_nBlockSize;
     const double* x = m_delayLine.inputSlot((m_nInputSlot - q) & (m_nPartitions - 1));
@@ -708,6 +762,15 @@ void CCircuitFilter::sumGroupPaired(int m, int nChunk)
     {
         addDeferredTerm();
         rSecond.addDeferredTerm();
+    }
+    if (zeroGroup(m))
+    {
+        if (m == 0)
+        {
+            clearNextSums(nChunk);
+            rSecond.clearNextSums(nChunk);
+        }
+        return;
     }
     const double* apX[TSpectralKernels::kGroup];
     const double* apY[TSpectralKernels::kGroup];

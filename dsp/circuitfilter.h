@@ -266,6 +266,12 @@ private:
     void takeResponsePartition();
     // Spectrum of response partition m: the second stage's own, or the first's it borrows.
     const double* responseSpectrum(int m) const;
+    // Whether that spectrum is all zeros (its taps were), and whether every partition of
+    // group m's sums is: their products add nothing and are skipped.
+    bool zeroResponse(int m) const;
+    bool zeroGroup(int m) const;
+    // Zeros the next output's sums over part nChunk of the bins (a skipped first group).
+    void clearNextSums(int nChunk);
     // Forward transform of one block of B samples (zeros beyond): the first stage, the
     // remaining stages, and the split into the packed half spectrum of 2B points, times dScale.
     void firstStage(const double* pBlock);
@@ -357,6 +363,8 @@ private:
     CCircuitFilter* m_pSecond = nullptr;
     std::unique_ptr<bool[]> m_pBorrowed;
     int m_nOwnPartitions = 0; // partitions of the second stage not borrowed
+    // Per partition of the ring: its spectrum is all zeros (the taps it was made from were).
+    std::unique_ptr<bool[]> m_pZeroPartition;
 
     std::unique_ptr<Complex[]> m_pDesignSpectrum; // design length bins
     BRFFT m_designTransform;                      // design length
