@@ -199,6 +199,66 @@ TEST(CircuitFilterTest, OtherSizesConvolveTheirTaps)
     }
 }
 
+// Partitions of zero taps are left out of the sums: responses with zero partitions in any
+// place (the designs' second half, the first partition, every other one, all but the last)
+// convolve as the direct sum does, while the engine moves from one to the next, alone and
+// paired, and in an engine that sums one output at a time.
+TEST(CircuitFilterTest, ZeroPartitionsConvolveAsTheDirectSum)
+{
+    struct Case
+    {
+        int nDesign, nBlock;
+    };
+    for (const Case& c : {Case{kTaps, kBlock}, Case{64, 32}})
+    {
+        const int P = c.nDesign / c.nBlock;
+        const auto masked = [&](unsigned nSeed, bool (*keep)(int, int)) {
+            std::vector<double> h = randomSignal(c.nDesign, nSeed);
+            for (int i = 0; i < c.nDesign; ++i)
+                if (!keep(i / c.nBlock, P))
+                    h[i] = 0.0;
+            return h;
+        };
+        const std::vector<std::vector<double>> responses = {
+            masked(81, [](int p, int n) { return p < n / 2; }),
+            masked(82, [](int p, int) { return p != 0; }),
+            masked(83, [](int p, int) { return p % 2 == 0; }),
+            masked(84, [](int p, int n) { return p == n - 1; }),
+            masked(85, [](int, int) { return false; }),
+            masked(86, [](int p, int n) { return p < n / 2; }),
+        };
+        const int nHold = 3 * c.nDesign; // samples each response is held
+        const std::vector<double> x = randomSignal(nHold * static_cast<int>(responses.size()), 87);
+        const std::vector<double> xR = randomSignal(x.size(), 88);
+        CSizedFilter f(c.nDesign, c.nDesign, c.nBlock, 0);
+        CSizedFilter left(c.nDesign, c.nDesign, c.nBlock, 0), right(c.nDesign, c.nDesign, c.nBlock, 0);
+        ASSERT_TRUE(left.pairWith(right));
+        const int nLatency = 2 * c.nBlock - 1;
+        for (int t = 0; t < static_cast<int>(x.size()); ++t)
+        {
+            const size_t r = t / nHold;
+            if (t % nHold == 0)
+            {
+                f.load(responses[r]);
+                left.load(responses[r]);
+                // The right stage takes the next response, so that the pair also runs apart.
+                right.load(responses[(r + 1) % responses.size()]);
+            }
+            const double y = f.step(x[t]);
+            const double yL = left.step(x[t]);
+            right.step(xR[t]);
+            ASSERT_EQ(y, yL) << c.nDesign << " " << t;
+            if (t % nHold >= c.nDesign + c.nBlock + nLatency)
+            {
+                double ref = 0.0;
+                for (int n = 0; n < c.nDesign && t - nLatency - n >= 0; ++n)
+                    ref += responses[r][n] * x[t - nLatency - n];
+                ASSERT_NEAR(y, ref, 1e-12) << c.nDesign << " " << t;
+            }
+        }
+    }
+}
+
 // A left and a right stage paired give, bit for bit, what two independent stages give: while
 // their responses are equal (shared spectra), while they differ, and while each picks up a
 // new response at its own time; whatever the phase of the paired block work.
