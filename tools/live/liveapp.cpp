@@ -177,6 +177,8 @@ void CLiveApp::selectPreset (int nIndex)
 	if (m_pEngine)
 	{
 		m_pEngine->sendParameter (uProgram, dValue);
+		say ("preset " + std::to_string (nIndex) + " '" + m_PresetNames[static_cast<std::size_t> (nIndex)] +
+		     "'");
 		save ("preset change");
 	}
 }
