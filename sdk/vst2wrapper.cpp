@@ -168,28 +168,12 @@ Vst2Wrapper::~Vst2Wrapper ()
 	editClose ();
 	if (m_bActive)
 		suspend ();
-	if (m_pController)
-	{
-		m_pController->setComponentHandler (nullptr);
-		if (m_bSeparateController)
-		{
-			FUnknownPtr<IConnectionPoint> componentPoint (m_pComponent);
-			FUnknownPtr<IConnectionPoint> controllerPoint (m_pController);
-			if (componentPoint && controllerPoint)
-			{
-				componentPoint->disconnect (controllerPoint);
-				controllerPoint->disconnect (componentPoint);
-			}
-			m_pController->terminate ();
-		}
-	}
 	m_pMidiMapping = nullptr;
 	m_pUnitInfo = nullptr;
 	m_pController = nullptr;
 	m_pProcessor = nullptr;
-	if (m_pComponent)
-		m_pComponent->terminate ();
 	m_pComponent = nullptr;
+	m_Components.release ();
 	m_Effect.object = nullptr;
 	m_Effect.magic = 0;
 }
@@ -226,54 +210,13 @@ bool Vst2Wrapper::init (IPluginFactory* factory, const TUID classId)
 		}
 	}
 
-	IComponent* component = nullptr;
-	if (factory->createInstance (classId, IComponent::iid, reinterpret_cast<void**> (&component)) !=
-	        kResultOk ||
-	    !component)
+	if (m_Components.create (factory, classId, static_cast<IHostApplication*> (this)) !=
+	    PluginComponents::CreateResult::kOk)
 		return false;
-	m_pComponent = owned (component);
-	if (m_pComponent->initialize (static_cast<IHostApplication*> (this)) != kResultOk)
-	{
-		m_pComponent = nullptr; // never initialized: nothing to terminate
-		return false;
-	}
-	m_pProcessor = FUnknownPtr<IAudioProcessor> (m_pComponent);
-	if (!m_pProcessor)
-		return false;
-
-	// Processor and controller in one object, or a controller class of its own.
-	m_pController = FUnknownPtr<IEditController> (m_pComponent);
-	if (!m_pController)
-	{
-		TUID controllerId {};
-		IEditController* controller = nullptr;
-		if (m_pComponent->getControllerClassId (controllerId) != kResultOk ||
-		    factory->createInstance (controllerId, IEditController::iid,
-		                             reinterpret_cast<void**> (&controller)) != kResultOk ||
-		    !controller)
-			return false;
-		m_pController = owned (controller);
-		if (m_pController->initialize (static_cast<IHostApplication*> (this)) != kResultOk)
-		{
-			m_pController = nullptr;
-			return false;
-		}
-		m_bSeparateController = true;
-		FUnknownPtr<IConnectionPoint> componentPoint (m_pComponent);
-		FUnknownPtr<IConnectionPoint> controllerPoint (m_pController);
-		if (componentPoint && controllerPoint)
-		{
-			componentPoint->connect (controllerPoint);
-			controllerPoint->connect (componentPoint);
-		}
-		MemoryStream state;
-		if (m_pComponent->getState (&state) == kResultOk)
-		{
-			state.seek (0, IBStream::kIBSeekSet, nullptr);
-			m_pController->setComponentState (&state);
-		}
-	}
-	m_pController->setComponentHandler (this);
+	m_pComponent = m_Components.component ();
+	m_pProcessor = m_Components.processor ();
+	m_pController = m_Components.controller ();
+	m_Components.setComponentHandler (this);
 	m_pMidiMapping = FUnknownPtr<IMidiMapping> (m_pController);
 	m_pUnitInfo = FUnknownPtr<IUnitInfo> (m_pController);
 
@@ -767,8 +710,6 @@ void Vst2Wrapper::resume ()
 {
 	if (m_bActive)
 		return;
-	ProcessSetup setup {kRealtime, kSample32, m_nBlockSize, m_dSampleRate};
-	m_pProcessor->setupProcessing (setup);
 	m_ProcessData.prepare (*m_pComponent, m_nBlockSize);
 	m_ProcessData.processMode = kRealtime;
 	m_Scratch.assign (static_cast<size_t> (m_nOutputChannels) * static_cast<size_t> (m_nBlockSize), 0.f);
@@ -778,8 +719,8 @@ void Vst2Wrapper::resume ()
 	m_InputChanges.clear ();
 	m_Events.clear ();
 	m_nContinuousSamples = 0;
-	m_pComponent->setActive (true);
-	m_pProcessor->setProcessing (true);
+	// The host's settings stand even when the effect refuses them.
+	m_Components.activate ({kRealtime, kSample32, m_nBlockSize, m_dSampleRate}, false);
 	m_bActive = true;
 }
 
@@ -788,8 +729,7 @@ void Vst2Wrapper::suspend ()
 	if (!m_bActive)
 		return;
 	m_bActive = false;
-	m_pProcessor->setProcessing (false);
-	m_pComponent->setActive (false);
+	m_Components.deactivate ();
 }
 
 intptr_t Vst2Wrapper::processEvents (const VstEvents* events)

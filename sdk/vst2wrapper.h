@@ -14,6 +14,7 @@
 #include "hosting/eventlist.h"
 #include "hosting/hostprocessdata.h"
 #include "hosting/parameterchanges.h"
+#include "hosting/plugincomponents.h"
 #include "vst2/aeffect.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -158,12 +159,12 @@ private:
 	bool m_bHostHasEffect = false;            // the host has been given m_Effect
 	std::string m_szHostName;                 // what getName answers
 
+	PluginComponents m_Components; // makes, connects, activates and releases the instance
 	IPtr<IComponent> m_pComponent;
 	IPtr<IAudioProcessor> m_pProcessor;
 	IPtr<IEditController> m_pController;      // the component itself, or a separate one
 	IPtr<IMidiMapping> m_pMidiMapping;
 	IPtr<IUnitInfo> m_pUnitInfo;
-	bool m_bSeparateController = false;
 
 	PClassInfo2 m_ClassInfo;
 	std::string m_szFactoryVendor;

@@ -231,42 +231,10 @@ CPluginInstance::~CPluginInstance ()
 void CPluginInstance::releaseAll ()
 {
 	stop ();
-	if (m_pController)
-	{
-		m_pController->setComponentHandler (nullptr);
-		if (m_bSeparateController)
-		{
-			IConnectionPoint* pA = nullptr;
-			IConnectionPoint* pB = nullptr;
-			m_pComponent->queryInterface (IConnectionPoint::iid, reinterpret_cast<void**> (&pA));
-			m_pController->queryInterface (IConnectionPoint::iid, reinterpret_cast<void**> (&pB));
-			if (pA && pB)
-			{
-				pA->disconnect (pB);
-				pB->disconnect (pA);
-			}
-			if (pA)
-				pA->release ();
-			if (pB)
-				pB->release ();
-			m_pController->terminate ();
-		}
-		m_pController->release ();
-		m_pController = nullptr;
-	}
-	if (m_pProcessor)
-	{
-		m_pProcessor->release ();
-		m_pProcessor = nullptr;
-	}
-	if (m_pComponent)
-	{
-		if (m_bInitialized)
-			m_pComponent->terminate ();
-		m_pComponent->release ();
-		m_pComponent = nullptr;
-	}
-	m_bInitialized = false;
+	m_Components.release ();
+	m_pController = nullptr;
+	m_pProcessor = nullptr;
+	m_pComponent = nullptr;
 	if (m_pHandler)
 	{
 		m_pHandler->release ();
@@ -445,71 +413,31 @@ bool CPluginInstance::create (std::string& szError)
 	std::string szName;
 	if (!m_Module.findEffectClass (cid, szName, szError))
 		return false;
-	IPluginFactory* pFactory = m_Module.factory ();
-	if (pFactory->createInstance (cid, IComponent::iid, reinterpret_cast<void**> (&m_pComponent)) != kResultOk ||
-	    !m_pComponent)
-	{
-		m_pComponent = nullptr;
-		szError = "plug-in '" + szName + "' could not be created";
-		return false;
-	}
 	m_pHostApp = std::make_unique<HostApplication> ();
-	if (m_pComponent->initialize (m_pHostApp.get ()) != kResultOk)
+	switch (m_Components.create (m_Module.factory (), cid, m_pHostApp.get ()))
 	{
-		szError = "plug-in '" + szName + "' failed to initialize";
-		return false;
-	}
-	m_bInitialized = true;
-	if (m_pComponent->queryInterface (IAudioProcessor::iid, reinterpret_cast<void**> (&m_pProcessor)) != kResultOk ||
-	    !m_pProcessor)
-	{
-		m_pProcessor = nullptr;
-		szError = "plug-in '" + szName + "' has no audio processor";
-		return false;
-	}
-
-	// Single-component effects are their own controller; otherwise make the controller class.
-	if (m_pComponent->queryInterface (IEditController::iid, reinterpret_cast<void**> (&m_pController)) != kResultOk ||
-	    !m_pController)
-	{
-		m_pController = nullptr;
-		TUID ccid {};
-		if (m_pComponent->getControllerClassId (ccid) != kResultOk ||
-		    pFactory->createInstance (ccid, IEditController::iid, reinterpret_cast<void**> (&m_pController)) != kResultOk ||
-		    !m_pController)
-		{
-			m_pController = nullptr;
+		case PluginComponents::CreateResult::kOk: break;
+		case PluginComponents::CreateResult::kNoComponent:
+			szError = "plug-in '" + szName + "' could not be created";
+			return false;
+		case PluginComponents::CreateResult::kComponentInitFailed:
+			szError = "plug-in '" + szName + "' failed to initialize";
+			return false;
+		case PluginComponents::CreateResult::kNoProcessor:
+			szError = "plug-in '" + szName + "' has no audio processor";
+			return false;
+		case PluginComponents::CreateResult::kNoController:
 			szError = "plug-in '" + szName + "' has no edit controller";
 			return false;
-		}
-		m_bSeparateController = true;
-		if (m_pController->initialize (m_pHostApp.get ()) != kResultOk)
-		{
+		case PluginComponents::CreateResult::kControllerInitFailed:
 			szError = "the edit controller of '" + szName + "' failed to initialize";
 			return false;
-		}
-		IConnectionPoint* pA = nullptr;
-		IConnectionPoint* pB = nullptr;
-		m_pComponent->queryInterface (IConnectionPoint::iid, reinterpret_cast<void**> (&pA));
-		m_pController->queryInterface (IConnectionPoint::iid, reinterpret_cast<void**> (&pB));
-		if (pA && pB)
-		{
-			pA->connect (pB);
-			pB->connect (pA);
-		}
-		if (pA)
-			pA->release ();
-		if (pB)
-			pB->release ();
-		MemoryStream state;
-		if (m_pComponent->getState (&state) == kResultOk)
-		{
-			state.seek (0, IBStream::kIBSeekSet, nullptr);
-			m_pController->setComponentState (&state);
-		}
 	}
+	m_pComponent = m_Components.component ();
+	m_pProcessor = m_Components.processor ();
+	m_pController = m_Components.controller ();
 	m_pHandler = new CComponentHandler ();
-	m_pController->setComponentHandler (m_pHandler);
+	m_Components.setComponentHandler (m_pHandler);
 
 	const int32 nCount = m_pController->getParameterCount ();
 	for (int32 i = 0; i < nCount; ++i)
@@ -758,20 +686,18 @@ bool CPluginInstance::start (double dSampleRate, int nChannels, int nMaxBlock, s
 		szError = "the plug-in cannot process 32-bit float audio";
 		return false;
 	}
-	ProcessSetup setup {bRealtime ? kRealtime : kOffline, kSample32, nMaxBlock, dSampleRate};
-	if (m_pProcessor->setupProcessing (setup) != kResultOk)
+	const ProcessSetup setup {bRealtime ? kRealtime : kOffline, kSample32, nMaxBlock, dSampleRate};
+	switch (m_Components.activate (setup))
 	{
-		szError = "the plug-in refused processing at " + std::to_string (dSampleRate) + " Hz";
-		return false;
-	}
-	if (m_pComponent->setActive (true) != kResultOk)
-	{
-		szError = "the plug-in could not be activated";
-		return false;
+		case PluginComponents::ActivateResult::kOk: break;
+		case PluginComponents::ActivateResult::kSetupRefused:
+			szError = "the plug-in refused processing at " + std::to_string (dSampleRate) + " Hz";
+			return false;
+		case PluginComponents::ActivateResult::kActivateFailed:
+			szError = "the plug-in could not be activated";
+			return false;
 	}
 	m_bActive = true;
-	m_pProcessor->setProcessing (true); // many effects answer kNotImplemented: not an error
-	m_bProcessing = true;
 
 	m_pData = std::make_unique<HostProcessData> ();
 	if (!m_pData->prepare (nChannels, nChannels, nMaxBlock))
@@ -846,11 +772,7 @@ uint32_t CPluginInstance::tailSamples () const
 
 void CPluginInstance::stop ()
 {
-	if (m_bProcessing && m_pProcessor)
-		m_pProcessor->setProcessing (false);
-	m_bProcessing = false;
-	if (m_bActive && m_pComponent)
-		m_pComponent->setActive (false);
+	m_Components.deactivate ();
 	m_bActive = false;
 }
 

@@ -6,6 +6,7 @@
 #include "hosting/hostprocessdata.h"
 #include "hosting/moduleloader.h"
 #include "hosting/parameterchanges.h"
+#include "hosting/plugincomponents.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -177,13 +178,11 @@ private:
 	CPluginModule& m_Module;
 	std::unique_ptr<Steinberg::Vst::HostApplication> m_pHostApp;  // context for initialize (not reference-counted)
 	CComponentHandler* m_pHandler = nullptr;                      // the controller's handler
-	Steinberg::Vst::IComponent* m_pComponent = nullptr;
+	Steinberg::Vst::PluginComponents m_Components;                  // holds the instance's objects
+	Steinberg::Vst::IComponent* m_pComponent = nullptr;             // m_Components' objects
 	Steinberg::Vst::IAudioProcessor* m_pProcessor = nullptr;
 	Steinberg::Vst::IEditController* m_pController = nullptr;
-	bool m_bSeparateController = false; // controller is its own object, initialized by us
-	bool m_bInitialized = false;
 	bool m_bActive = false;
-	bool m_bProcessing = false;
 	std::vector<CParamInfo> m_Params;
 
 	// Changes a host sends with the first block after set-up: the preset and each --set value.
