@@ -41,6 +41,8 @@ void drawRubberButton (cairo_t* cr, const CFrame& frame);
 void drawLedColumnOff (cairo_t* cr, const CFrame& frame);
 void drawLedColumnOn (cairo_t* cr, const CFrame& frame);
 void drawAnalogMeter (cairo_t* cr, const CFrame& frame);
+/** korvessa-live's application icon, 64 x 64. */
+void drawAppIcon (cairo_t* cr, const CFrame& frame);
 
 } // namespace artwork
 } // namespace korvessa

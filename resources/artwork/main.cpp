@@ -1,5 +1,6 @@
 // korvessa-artwork <folder>: draws every bitmap of the editor and writes <name>.png (1x) and
-// <name>#2x.png (2x, drawn at twice the resolution) into the folder. The output depends only
+// <name>#2x.png (2x, drawn at twice the resolution) into the folder.
+// korvessa-artwork --icon <file.png> <pixels>: draws korvessa-live's application icon. The output depends only
 // on this program and the cairo, pango and DejaVu versions, never on the machine's settings.
 #include "artwork.h"
 
@@ -8,6 +9,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -62,6 +64,21 @@ bool writeBitmap (const CBitmapEntry& entry, int nScale, const std::filesystem::
 
 int main (int argc, char** argv)
 {
+	if (argc == 4 && std::string (argv[1]) == "--icon")
+	{
+		const int nPixels = std::atoi (argv[3]);
+		if (nPixels < 64 || nPixels > 1024 || nPixels % 64 != 0)
+		{
+			std::fprintf (stderr, "korvessa-artwork: the icon size is a multiple of 64 from 64 to 1024\n");
+			return 2;
+		}
+		const CBitmapEntry icon {"icon", 64, 64, 1, drawAppIcon};
+		const int nResult = writeBitmap (icon, nPixels / 64, argv[2]) ? 0 : 1;
+		pango_cairo_font_map_set_default (nullptr);
+		cairo_debug_reset_static_data ();
+		FcFini ();
+		return nResult;
+	}
 	if (argc != 2 || argv[1][0] == '\0')
 	{
 		std::fprintf (stderr, "usage: korvessa-artwork <output folder>\n");

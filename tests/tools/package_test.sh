@@ -15,7 +15,8 @@ set -- "$work"/packages/Korvessa-*-linux-x86_64.tar.gz
 [ -f "$1" ] || { echo "no Korvessa-<version>-linux-x86_64.tar.gz in $work/packages"; exit 1; }
 tar -xzf "$1" -C "$work/unpacked"
 root=$(ls -d "$work"/unpacked/Korvessa-*-linux-x86_64)
-for f in install.sh README.md COPYING korvessa-render Korvessa.vst3/Contents/x86_64-linux/Korvessa.so \
+for f in install.sh README.md COPYING korvessa-render korvessa-live korvessa-live.desktop korvessa-live.png \
+         Korvessa.vst3/Contents/x86_64-linux/Korvessa.so \
          Korvessa.vst3/Contents/Resources/moduleinfo.json "presets/High Gain Init.vstpreset"; do
   [ -e "$root/$f" ] || { echo "the package lacks $f"; exit 1; }
 done
@@ -37,4 +38,10 @@ listed=$(HOME="$work/home" "$render" --plugin "$bundle" --list-presets | wc -l)
 [ "$listed" -eq 16 ] || { echo "the installed renderer lists $listed presets"; exit 1; }
 params=$(HOME="$work/home" "$render" --plugin "$bundle" --state "$presets/High Gain Init.vstpreset" --list-params)
 echo "$params" | grep -q "Distortion" || { echo "$params"; exit 1; }
+live="$work/home/.local/bin/korvessa-live"
+[ -x "$live" ] || { echo "no korvessa-live in ~/.local/bin"; exit 1; }
+entry="$work/home/.local/share/applications/korvessa-live.desktop"
+grep -q "^Exec=$live\$" "$entry" || { cat "$entry"; echo "the desktop entry does not start $live"; exit 1; }
+[ -f "$work/home/.local/share/icons/hicolor/256x256/apps/korvessa-live.png" ] || { echo "no icon"; exit 1; }
+HOME="$work/home" "$live" --help | grep -q "JACK" || { echo "korvessa-live --help says nothing of JACK"; exit 1; }
 echo "package installed and loaded from $work/home"
