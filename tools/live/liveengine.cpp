@@ -161,7 +161,10 @@ bool CLiveEngine::startPlugin (std::string& szError)
 void CLiveEngine::stopPlugin ()
 {
 	m_bRun = false;
-	while (m_bBusy.load ())
+	// A callback in progress finishes within a period; a server that died mid-period leaves
+	// no callback behind, so the wait ends after a while in any case.
+	const auto giveUp = std::chrono::steady_clock::now () + std::chrono::seconds (2);
+	while (m_bBusy.load () && !(m_bServerGone.load () && std::chrono::steady_clock::now () > giveUp))
 		std::this_thread::sleep_for (std::chrono::microseconds (200));
 	m_Instance.stop ();
 }
