@@ -687,6 +687,9 @@ int lateCountOf (const std::string& szLog, const std::string& szClient)
 // periods (other programs running), and the pedal may be late about as often, no more.
 TEST_F (LiveTest, RunsWithoutXruns)
 {
+#ifdef KORVESSA_LIVE_SANITIZED
+	GTEST_SKIP () << "a sanitizer build runs the pedal several times slower than a release build";
+#endif
 	if (!realtimeAllowed ())
 		GTEST_SKIP () << "no real-time scheduling on this machine";
 	const char* pSeconds = std::getenv ("KORVESSA_LIVE_XRUN_SECONDS");
