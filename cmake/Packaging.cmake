@@ -1,6 +1,6 @@
 # Release packages (CPack), built with `cmake --build <dir> --target package`:
-#   Linux:   Korvessa-<version>-linux-x86_64.tar.gz  the bundle, the .vstpreset files,
-#            korvessa-render, README.md, COPYING and install.sh
+#   Linux:   Korvessa-<version>-linux-x86_64.tar.gz  the bundle, the LV2 bundle, the .vstpreset
+#            files, korvessa-render, README.md, COPYING and install.sh
 #   Windows: Korvessa-<version>-windows-x86_64.zip   the bundle, the .vstpreset files,
 #            korvessa-render.exe, README.md and COPYING
 # Their contents are the install component "package", which a plain `cmake --install` leaves
@@ -10,6 +10,9 @@ install(DIRECTORY "${KORVESSA_BUNDLE_DIR}" DESTINATION . USE_SOURCE_PERMISSIONS 
 if(TARGET korvessa_presets)
   install(DIRECTORY "${KORVESSA_PRESET_DIR}/" DESTINATION presets ${_pkg}
           FILES_MATCHING PATTERN "*.vstpreset")
+endif()
+if(TARGET KorvessaLv2)
+  install(DIRECTORY "${KORVESSA_LV2_BUNDLE_DIR}" DESTINATION . USE_SOURCE_PERMISSIONS ${_pkg})
 endif()
 install(TARGETS korvessa-render RUNTIME DESTINATION . ${_pkg})
 install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/COPYING" DESTINATION . ${_pkg})

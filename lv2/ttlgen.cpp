@@ -243,7 +243,7 @@ int main (int argc, char** argv)
 	std::ostringstream o;
 	o << kPrefixes;
 	o << "<" << szUri << ">\n"
-	  << "\ta lv2:Plugin, lv2:DistortionPlugin, doap:Project ;\n"
+	  << "\ta lv2:DistortionPlugin, doap:Project ;\n"
 	  << "\tdoap:name " << quoted (szName) << " ;\n"
 	  << "\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
 	  << "\tdoap:maintainer [ foaf:name " << quoted (Zaze2VST3::kVendorName) << " ; foaf:homepage <"

@@ -29,6 +29,11 @@ bundle="$work/home/.vst3/Korvessa.vst3"
 presets="$work/home/.vst3/presets/Quillonix/Korvessa"
 render="$work/home/.local/bin/korvessa-render"
 [ -f "$bundle/Contents/x86_64-linux/Korvessa.so" ] || { echo "no bundle in ~/.vst3"; exit 1; }
+if [ -d "$root/Korvessa.lv2" ]; then
+  for f in manifest.ttl Korvessa.ttl x86_64-linux/Korvessa.so "presets/High_Gain_Init.ttl"; do
+    [ -e "$work/home/.lv2/Korvessa.lv2/$f" ] || { echo "no $f in ~/.lv2/Korvessa.lv2"; exit 1; }
+  done
+fi
 count=$(ls "$presets"/*.vstpreset | wc -l)
 [ "$count" -eq 16 ] || { echo "$count presets in $presets, not 16"; exit 1; }
 
