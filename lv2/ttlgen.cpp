@@ -281,7 +281,7 @@ int main (int argc, char** argv)
 	  << "\ta ui:X11UI ;\n"
 	  << "\tlv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access>, ui:idleInterface ;\n"
 	  << "\tlv2:optionalFeature ui:parent, ui:resize, opts:options ;\n"
-	  << "\tlv2:extensionData ui:idleInterface, ui:resize .\n";
+	  << "\tlv2:extensionData ui:idleInterface .\n";
 	if (!writeFile (szDir + "/" + szTtl, o.str ()))
 		return 1;
 	std::printf ("korvessa-lv2-ttl: %u control ports and %zu presets in %s\n", table.controlCount (),
