@@ -5,6 +5,8 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/midi/midi.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
@@ -14,6 +16,8 @@
 #include <lv2/urid/urid.h>
 #include <sndfile.h>
 
+#include "allocationcount.h"
+
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -251,6 +256,8 @@ public:
 		m_Features[0] = &m_MapFeature;
 		m_Features[1] = &m_OptionsFeature;
 		m_Features[2] = nullptr;
+		if (!w.plugin ())
+			return; // not found: the description test says why
 		m_pInstance = lilv_plugin_instantiate (w.plugin (), dRate, m_Features);
 		if (!m_pInstance)
 			return;
@@ -261,8 +268,7 @@ public:
 		LilvNode* control = lilv_new_uri (w.world (), LV2_CORE__ControlPort);
 		LilvNode* audio = lilv_new_uri (w.world (), LV2_CORE__AudioPort);
 		LilvNode* input = lilv_new_uri (w.world (), LV2_CORE__InputPort);
-		m_Midi.atom.size = sizeof (LV2_Atom_Sequence_Body);
-		m_Midi.atom.type = w.urids ().id (LV2_ATOM__Sequence);
+		setMidi ({});
 		for (uint32_t i = 0; i < nPorts; ++i)
 		{
 			const LilvPort* port = lilv_plugin_get_port_by_index (w.plugin (), i);
@@ -276,7 +282,7 @@ public:
 			else if (lilv_port_is_a (w.plugin (), port, audio))
 				(lilv_port_is_a (w.plugin (), port, input) ? m_AudioIn : m_AudioOut).push_back (i);
 			else
-				lilv_instance_connect_port (m_pInstance, i, &m_Midi);
+				lilv_instance_connect_port (m_pInstance, i, m_Midi.data ());
 		}
 		lilv_node_free (control);
 		lilv_node_free (audio);
@@ -295,6 +301,45 @@ public:
 	CInstance& operator= (const CInstance&) = delete;
 
 	bool valid () const { return m_pInstance != nullptr; }
+
+	// The MIDI input's events for the next runs: (frame, three bytes).
+	void setMidi (const std::vector<std::pair<int64_t, std::array<uint8_t, 3>>>& events)
+	{
+		CUridMap& urids = CWorld::get ().urids ();
+		auto* pSeq = reinterpret_cast<LV2_Atom_Sequence*> (m_Midi.data ());
+		pSeq->atom.type = urids.id (LV2_ATOM__Sequence);
+		pSeq->atom.size = sizeof (LV2_Atom_Sequence_Body);
+		pSeq->body.unit = 0;
+		pSeq->body.pad = 0;
+		auto* pAt = reinterpret_cast<uint8_t*> (pSeq + 1);
+		for (const auto& e : events)
+		{
+			auto* pEv = reinterpret_cast<LV2_Atom_Event*> (pAt);
+			pEv->time.frames = e.first;
+			pEv->body.type = urids.id (LV2_MIDI__MidiEvent);
+			pEv->body.size = 3;
+			std::memcpy (pEv + 1, e.second.data (), 3);
+			const uint32_t nStep = static_cast<uint32_t> (lv2_atom_pad_size (sizeof (LV2_Atom_Event) + 3));
+			pAt += nStep;
+			pSeq->atom.size += nStep;
+		}
+	}
+	// Runs one block of silence (activating first when needed).
+	void runSilence (uint32_t nFrames)
+	{
+		if (!m_bActive)
+		{
+			lilv_instance_activate (m_pInstance);
+			m_bActive = true;
+		}
+		m_Scratch.assign (4 * size_t (nFrames), 0.0f);
+		for (int k = 0; k < 2; ++k)
+		{
+			lilv_instance_connect_port (m_pInstance, m_AudioIn[k], m_Scratch.data () + k * nFrames);
+			lilv_instance_connect_port (m_pInstance, m_AudioOut[k], m_Scratch.data () + (2 + k) * nFrames);
+		}
+		lilv_instance_run (m_pInstance, nFrames);
+	}
 	LilvInstance* lilv () const { return m_pInstance; }
 	float& value (const std::string& szSymbol) { return m_Values.at (m_Index.at (szSymbol)); }
 	uint32_t index (const std::string& szSymbol) const { return m_Index.at (szSymbol); }
@@ -426,7 +471,8 @@ private:
 	std::vector<float> m_Values;
 	std::map<std::string, uint32_t> m_Index;
 	std::vector<uint32_t> m_AudioIn, m_AudioOut;
-	LV2_Atom_Sequence m_Midi{};
+	std::vector<float> m_Scratch;
+	std::vector<uint64_t> m_Midi = std::vector<uint64_t> (512); // an atom sequence, 8-byte aligned
 };
 
 std::vector<std::string> rendererPresetNames ()
@@ -616,6 +662,7 @@ TEST (Lv2State, RoundTripsAndMovesBetweenFormats)
 
 	// VST 3 -> LV2: the ports keep their defaults; the restored state holds.
 	CInstance moved;
+	ASSERT_TRUE (moved.valid ());
 	ASSERT_EQ (moved.restoreState (vst3State), LV2_STATE_SUCCESS);
 	EXPECT_EQ (moved.saveState (), vst3State);
 	const CAudio movedOut = moved.render (in, 700);
@@ -642,6 +689,7 @@ TEST (Lv2BadInput, DefinedResultsAndNoCrash)
 {
 	const CAudio in = readWav (inputFile ());
 	CInstance good;
+	ASSERT_TRUE (good.valid ());
 	const CAudio ref = good.render (in, 256);
 
 	{
@@ -782,4 +830,27 @@ TEST (Lv2Apply, ExponentialControlsCarryTheirPlainValue)
 	    maxDifference (readWav (szOut), renderVst3 ("--set Volume=0.25 --set Trim=2", "volumeset"));
 	EXPECT_GT (dSet, 0.0);
 	EXPECT_LT (dSet, 1e-3);
+}
+
+// After the first run, run() allocates nothing: not for changed controls, a bypass, MIDI
+// (notes, controllers mapped to parameters, pitch bend) or a block longer than the processor's.
+TEST (Lv2Run, AllocatesNothingAfterTheFirstRun)
+{
+	CInstance lv2;
+	ASSERT_TRUE (lv2.valid ());
+	lv2.runSilence (256);
+	lv2.value ("Distortion") = 0.9f;
+	lv2.value ("Guitar_Type") = 1.0f;
+	lv2.value ("enabled") = 0.0f;
+	lv2.setMidi ({{0, {0x90, 60, 100}}, {10, {0xB0, 1, 64}}, {20, {0xE0, 0, 80}}, {5000, {0x80, 60, 0}}});
+	lv2.runSilence (256); // sizes the host's own buffers before counting
+	lv2.runSilence (9000);
+	CAllocationCount allocations;
+	lv2.value ("Distortion") = 0.3f;
+	lv2.value ("enabled") = 1.0f;
+	lv2.value ("Volume") = 0.2f;
+	lilv_instance_run (lv2.lilv (), 9000);
+	lv2.value ("Peak2") = 1.0f;
+	lilv_instance_run (lv2.lilv (), 100);
+	EXPECT_EQ (allocations.count (), 0u);
 }
