@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 bool isPowerOfTwo(int n)
@@ -28,7 +31,156 @@ int cacheLines(int n)
 }
 
 const double kTwoPi = 6.283185307179586;
+
+// Positions of n values after a radix-2 transform's stages: bit-reversed indices.
+void fillBitReversed(int* p, int n)
+{
+    int nBits = 0;
+    while ((1 << nBits) < n)
+        ++nBits;
+    for (int k = 0; k < n; ++k)
+    {
+        int r = 0;
+        for (int b = 0; b < nBits; ++b)
+            if (k & (1 << b))
+                r |= 1 << (nBits - 1 - b);
+        p[k] = r;
+    }
+}
 } // namespace
+
+// The tables every engine of one size reads and none writes: made once per size for all of
+// them (all stages of all pedals in a process), so that each holds no copy of its own and a
+// block's work finds them in the cache that the stage before it warmed.
+struct CCircuitFilter::TTables
+{
+    TTables(int nDesignLength, int nBlockSize);
+
+    // The B-point transform: for the stage of span s, s/2 values e^(-+i 2 pi j / s) at offset
+    // s/2 - 1 (B - 1 values per direction); the split's W^k = e^(-i 2 pi k / F), k = 0..B;
+    // for the standard block, the 64-point transform's twiddles (64 real parts, then 64
+    // imaginary); and the bit-reversed positions of B values.
+    std::unique_ptr<double[]> pBlockStorage;
+    const double* pForwardRe;
+    const double* pForwardIm;
+    const double* pInverseRe;
+    const double* pInverseIm;
+    const double* pSplitRe;
+    const double* pSplitIm;
+    const double* pRowTwiddles;
+    std::unique_ptr<int[]> pBitReversed;
+
+    // The design's inverse transform of N/2 complex points: the split's W^j = e^(-i 2 pi j /
+    // N), j = 0..N/2, the stage twiddles (span s at offset s/2 - 1) and the bit-reversed
+    // positions of N/2 values.
+    std::unique_ptr<double[]> pDesignStorage;
+    const double* pDesignSplitRe;
+    const double* pDesignSplitIm;
+    const double* pDesignTwiddleRe;
+    const double* pDesignTwiddleIm;
+    std::unique_ptr<int[]> pDesignBitReversed;
+
+    // The tables for a size, made on first use; the caller keeps them alive. Set-up thread.
+    static std::shared_ptr<const TTables> get(int nDesignLength, int nBlockSize);
+};
+
+CCircuitFilter::TTables::TTables(int nDesignLength, int nBlockSize)
+{
+    const int B = nBlockSize;
+    const int F = 2 * B;
+    const int nLine = cacheLines(2 * B + 2);
+    pBlockStorage.reset(new double[4 * cacheLines(B) + nLine + 128 + 8]());
+    double* t = alignToCacheLine(pBlockStorage.get());
+    double* pFwRe = t;
+    double* pFwIm = t + cacheLines(B);
+    double* pInvRe = t + 2 * cacheLines(B);
+    double* pInvIm = t + 3 * cacheLines(B);
+    double* pSpRe = t + 4 * cacheLines(B);
+    double* pSpIm = pSpRe + B + 1;
+    double* pRows = t + 4 * cacheLines(B) + nLine;
+    for (int nSpan = 2; nSpan <= B; nSpan *= 2)
+        for (int j = 0; j < nSpan / 2; ++j)
+        {
+            const double dAngle = kTwoPi * j / nSpan;
+            pFwRe[nSpan / 2 - 1 + j] = std::cos(dAngle);
+            pFwIm[nSpan / 2 - 1 + j] = -std::sin(dAngle);
+            pInvRe[nSpan / 2 - 1 + j] = std::cos(dAngle);
+            pInvIm[nSpan / 2 - 1 + j] = std::sin(dAngle);
+        }
+    for (int k = 0; k <= B; ++k)
+    {
+        const double dAngle = kTwoPi * k / F;
+        pSpRe[k] = std::cos(dAngle);
+        pSpIm[k] = -std::sin(dAngle);
+    }
+    // The 64-point transform's twiddles: value (row r, column c) times e^(-i 2 pi r c / 64).
+    if (B == 64)
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+            {
+                const double dAngle = kTwoPi * r * c / 64;
+                pRows[8 * r + c] = std::cos(dAngle);
+                pRows[64 + 8 * r + c] = -std::sin(dAngle);
+            }
+    pForwardRe = pFwRe;
+    pForwardIm = pFwIm;
+    pInverseRe = pInvRe;
+    pInverseIm = pInvIm;
+    pSplitRe = pSpRe;
+    pSplitIm = pSpIm;
+    pRowTwiddles = pRows;
+    pBitReversed.reset(new int[B]);
+    fillBitReversed(pBitReversed.get(), B);
+
+    const int N = nDesignLength;
+    const int M = N / 2;
+    const int nDesignLine = cacheLines(M + 1);
+    pDesignStorage.reset(new double[4 * nDesignLine + 8]());
+    double* d = alignToCacheLine(pDesignStorage.get());
+    double* pWRe = d;
+    double* pWIm = d + nDesignLine;
+    double* pTwRe = d + 2 * nDesignLine;
+    double* pTwIm = d + 3 * nDesignLine;
+    // As the real transform of that size makes its twiddles, so that a design gives the
+    // same taps bit for bit.
+    const double dAngleUnit = kTwoPi / N;
+    for (int j = 0; j <= M; ++j)
+    {
+        const double dTheta = -(j * dAngleUnit);
+        pWRe[j] = std::cos(dTheta);
+        pWIm[j] = std::sin(dTheta);
+    }
+    for (int nSpan = 2; nSpan <= M; nSpan *= 2)
+        for (int j = 0; j < nSpan / 2; ++j)
+        {
+            const double dAngle = kTwoPi * j / nSpan;
+            pTwRe[nSpan / 2 - 1 + j] = std::cos(dAngle);
+            pTwIm[nSpan / 2 - 1 + j] = std::sin(dAngle);
+        }
+    pDesignSplitRe = pWRe;
+    pDesignSplitIm = pWIm;
+    pDesignTwiddleRe = pTwRe;
+    pDesignTwiddleIm = pTwIm;
+    pDesignBitReversed.reset(new int[M > 0 ? M : 1]());
+    fillBitReversed(pDesignBitReversed.get(), M);
+}
+
+std::shared_ptr<const CCircuitFilter::TTables> CCircuitFilter::TTables::get(int nDesignLength, int nBlockSize)
+{
+    // Engines are made on set-up threads, possibly several at once; the lock is never taken
+    // on the audio path.
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::weak_ptr<const TTables>> tables;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<const TTables>& rEntry = tables[std::make_pair(nDesignLength, nBlockSize)];
+    std::shared_ptr<const TTables> pTables = rEntry.lock();
+    if (!pTables)
+    {
+        pTables = std::make_shared<const TTables>(nDesignLength, nBlockSize);
+        rEntry = pTables;
+    }
+    return pTables;
+}
 
 // ---------------------------------------------------------------------------------------
 // CSpectralDelayLine
@@ -83,6 +235,17 @@ CSpectralDelayLine::Complex CSpectralDelayLine::accumulate(int nIndex, const Com
 }
 
 // ---------------------------------------------------------------------------------------
+// CDesignScratch
+
+CDesignScratch::CDesignScratch(int nDesignLength)
+    : m_nDesignLength(nDesignLength)
+    , m_pSpectrum(new Complex[nDesignLength]())
+    , m_pWork(new double[2 * cacheLines(nDesignLength / 2) + 8]())
+    , m_pWorkRe(alignToCacheLine(m_pWork.get()))
+    , m_pWorkIm(m_pWorkRe + cacheLines(nDesignLength / 2))
+{}
+
+// ---------------------------------------------------------------------------------------
 // CCircuitFilter
 
 CCircuitFilter::Config CCircuitFilter::checkedConfig(int nDesignLength, int nConvolvedLength, int nBlockSize,
@@ -126,16 +289,16 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     , m_pWindow(new double[c.nDesignLength]())
     , m_dGain(1.0)
     , m_pTransformedTaps(new double[c.nDesignLength])
+    , m_pTables(TTables::get(c.nDesignLength, c.nBlockSize))
     , m_nPieces(0)
     , m_bStandardBlock(c.nBlockSize == 64)
-    , m_pRowTwiddles(new double[128]())
     , m_kernels(TSpectralKernels::selected())
     , m_delayLine(c.nConvolvedLength, c.nBlockSize)
     , m_pBorrowed(new bool[c.nConvolvedLength / c.nBlockSize]())
     , m_nOwnPartitions(c.nConvolvedLength / c.nBlockSize)
     , m_pZeroPartition(new bool[c.nConvolvedLength / c.nBlockSize])
-    , m_pDesignSpectrum(new Complex[c.nDesignLength]())
-    , m_designTransform(c.nDesignLength)
+    , m_pOwnScratch(new CDesignScratch(c.nDesignLength))
+    , m_pScratch(m_pOwnScratch.get())
 {
     const int B = m_nBlockSize;
     for (int i = 0; i < m_nDesignLength; ++i)
@@ -170,85 +333,16 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pNextSumIm = p + 8 * nLine;
     m_pZeroSpectrum = p + 9 * nLine; // 2B zeros, never written
 
-    // Twiddles and bit-reversed positions.
-    m_pTwiddles.reset(new double[4 * B + 2 * (B + 1)]());
-    double* t = m_pTwiddles.get();
-    double* pForwardRe = t;
-    double* pForwardIm = t + B;
-    double* pInverseRe = t + 2 * B;
-    double* pInverseIm = t + 3 * B;
-    double* pSplitRe = t + 4 * B;
-    double* pSplitIm = t + 5 * B + 1;
-    for (int nSpan = 2; nSpan <= B; nSpan *= 2)
-        for (int j = 0; j < nSpan / 2; ++j)
-        {
-            const double dAngle = kTwoPi * j / nSpan;
-            pForwardRe[nSpan / 2 - 1 + j] = std::cos(dAngle);
-            pForwardIm[nSpan / 2 - 1 + j] = -std::sin(dAngle);
-            pInverseRe[nSpan / 2 - 1 + j] = std::cos(dAngle);
-            pInverseIm[nSpan / 2 - 1 + j] = std::sin(dAngle);
-        }
-    for (int k = 0; k <= B; ++k)
-    {
-        const double dAngle = kTwoPi * k / m_nFftSize;
-        pSplitRe[k] = std::cos(dAngle);
-        pSplitIm[k] = -std::sin(dAngle);
-    }
-    // The 64-point transform's twiddles: value (row r, column c) times e^(-i 2 pi r c / 64).
-    if (m_bStandardBlock)
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-            {
-                const double dAngle = kTwoPi * r * c / 64;
-                m_pRowTwiddles[8 * r + c] = std::cos(dAngle);
-                m_pRowTwiddles[64 + 8 * r + c] = -std::sin(dAngle);
-            }
-    m_pForwardRe = pForwardRe;
-    m_pForwardIm = pForwardIm;
-    m_pInverseRe = pInverseRe;
-    m_pInverseIm = pInverseIm;
-    m_pSplitRe = pSplitRe;
-    m_pSplitIm = pSplitIm;
-    m_pBitReversed.reset(new int[B]);
-    int nBits = 0;
-    while ((1 << nBits) < B)
-        ++nBits;
-    for (int k = 0; k < B; ++k)
-    {
-        int r = 0;
-        for (int b = 0; b < nBits; ++b)
-            if (k & (1 << b))
-                r |= 1 << (nBits - 1 - b);
-        m_pBitReversed[k] = r;
-    }
-
-    // The design's half-size inverse transform.
-    const int M = m_nDesignLength / 2;
-    const int nDesignLine = cacheLines(M);
-    m_pDesignBuffers.reset(new double[4 * nDesignLine + 8]());
-    m_pDesignRe = alignToCacheLine(m_pDesignBuffers.get());
-    m_pDesignIm = m_pDesignRe + nDesignLine;
-    m_pDesignTwiddleRe = m_pDesignIm + nDesignLine;
-    m_pDesignTwiddleIm = m_pDesignTwiddleRe + nDesignLine;
-    for (int nSpan = 2; nSpan <= M; nSpan *= 2)
-        for (int j = 0; j < nSpan / 2; ++j)
-        {
-            const double dAngle = kTwoPi * j / nSpan;
-            m_pDesignTwiddleRe[nSpan / 2 - 1 + j] = std::cos(dAngle);
-            m_pDesignTwiddleIm[nSpan / 2 - 1 + j] = std::sin(dAngle);
-        }
-    m_pDesignBitReversed.reset(new int[M > 0 ? M : 1]());
-    int nDesignBits = 0;
-    while ((1 << nDesignBits) < M)
-        ++nDesignBits;
-    for (int k = 0; k < M; ++k)
-    {
-        int r = 0;
-        for (int b = 0; b < nDesignBits; ++b)
-            if (k & (1 << b))
-                r |= 1 << (nDesignBits - 1 - b);
-        m_pDesignBitReversed[k] = r;
-    }
+    // The shared tables.
+    const TTables& tables = *m_pTables;
+    m_pForwardRe = tables.pForwardRe;
+    m_pForwardIm = tables.pForwardIm;
+    m_pInverseRe = tables.pInverseRe;
+    m_pInverseIm = tables.pInverseIm;
+    m_pSplitRe = tables.pSplitRe;
+    m_pSplitIm = tables.pSplitIm;
+    m_pRowTwiddles = tables.pRowTwiddles;
+    m_pBitReversed = tables.pBitReversed.get();
 
     buildSchedule();
     reset();
@@ -360,6 +454,15 @@ void CCircuitFilter::buildSchedule()
     pPieceStart[B] = n;
 }
 
+bool CCircuitFilter::setDesignScratch(CDesignScratch& rScratch)
+{
+    if (rScratch.designLength() != m_nDesignLength)
+        return false;
+    m_pScratch = &rScratch;
+    m_pOwnScratch.reset();
+    return true;
+}
+
 void CCircuitFilter::setSchedulePhase(double dPhase)
 {
     if (!(dPhase >= 0.0 && dPhase < 1.0))
@@ -388,7 +491,7 @@ void CCircuitFilter::reset()
 void CCircuitFilter::clearDesignSpectrum()
 {
     m_bLastDesignValid = false;
-    std::fill_n(m_pDesignSpectrum.get(), m_nDesignLength, Complex(0.0, 0.0));
+    std::fill_n(m_pScratch->spectrum(), m_nDesignLength, Complex(0.0, 0.0));
 }
 
 void CCircuitFilter::runPieces(int k)
@@ -439,7 +542,7 @@ void CCircuitFilter::splitSpectrum(double* pSpectrum, double dScale, int nBegin,
     // Z (bit-reversed in the work area) is the B-point transform of the sample pairs; the
     // 2B-point spectrum is X[k] = (Z[k] + conj Z[B-k]) / 2 - i W^k (Z[k] - conj Z[B-k]) / 2.
     const int M = m_nBlockSize;
-    const int* rev = m_pBitReversed.get();
+    const int* rev = m_pBitReversed;
     const double* re = m_pWorkRe;
     const double* im = m_pWorkIm;
     double* xr = pSpectrum;
@@ -527,7 +630,7 @@ void CCircuitFilter::inverseSplit(int nBegin, int nEnd)
     // with their first stage (span 2) done here: positions 2g and 2g+1 hold Z'[k] + Z'[k + B/2]
     // and Z'[k] - Z'[k + B/2] for k = rev(2g). Groups g in [nBegin, nEnd) of 0..B/2-1.
     const int M = m_nBlockSize;
-    const int* rev = m_pBitReversed.get();
+    const int* rev = m_pBitReversed;
     const double* ar = m_pSumRe;
     const double* ai = m_pSumIm;
     const double* pWr = m_pSplitRe;
@@ -811,7 +914,7 @@ void CCircuitFilter::runOwnPiece(const TPiece& piece)
                 double* pRe = piece.eKind == kInverseStage ? m_pWorkIm : m_pWorkRe;
                 double* pIm = piece.eKind == kInverseStage ? m_pWorkRe : m_pWorkIm;
                 if (piece.nArg == 0)
-                    m_kernels.transformRows64(pRe, pIm, m_pRowTwiddles.get(), m_pRowTwiddles.get() + 64);
+                    m_kernels.transformRows64(pRe, pIm, m_pRowTwiddles, m_pRowTwiddles + 64);
                 else
                     m_kernels.transformColumns64(pRe, pIm);
                 break;
@@ -937,15 +1040,17 @@ void CCircuitFilter::evaluateBin(int k, double b3, double b2, double b1, double 
     {
         const Complex H = evaluateResponse(k, b3, b2, b1, b0, a3, a2, a1, a0, nSampleRate);
         const Complex S(H.real() * 0.0004, H.imag() * 0.0004);
-        m_pDesignSpectrum[k] = S;
-        m_pDesignSpectrum[N - k] = std::conj(S);
+        Complex* pSpectrum = m_pScratch->spectrum();
+        pSpectrum[k] = S;
+        pSpectrum[N - k] = std::conj(S);
     }
     else
     {
         const Complex cDc = evaluateResponse(0, b3, b2, b1, b0, a3, a2, a1, a0, nSampleRate);
         const Complex cNyquist = evaluateResponse(N / 2, b3, b2, b1, b0, a3, a2, a1, a0, nSampleRate);
-        m_pDesignSpectrum[0] = Complex(0.0004 * cDc.real(), 0.0);
-        m_pDesignSpectrum[N / 2] = Complex(0.0004 * cNyquist.imag(), 0.0);
+        Complex* pSpectrum = m_pScratch->spectrum();
+        pSpectrum[0] = Complex(0.0004 * cDc.real(), 0.0);
+        pSpectrum[N / 2] = Complex(0.0004 * cNyquist.imag(), 0.0);
     }
 }
 
@@ -954,7 +1059,7 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
     if (N != m_nDesignLength)
         return;
     m_bLastDesignValid = false;
-    Complex* S = m_pDesignSpectrum.get();
+    Complex* S = m_pScratch->spectrum();
     S[0] = Complex(S[0].real(), S[N / 2].real());
     S[N / 2] = S[0];
 
@@ -962,9 +1067,10 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
     // spectrum Y[k] = (P[k] + conj P[M-k] + conj(W^k) i (P[k] - conj P[M-k])) / 2, its
     // inverse transform z, and the real samples 2 Re z[m], 2 Im z[m] at 2m, 2m+1.
     const int M = N / 2;
-    const Complex* W = m_designTransform.twiddles();
-    double* re = m_pDesignRe;
-    double* im = m_pDesignIm;
+    const double* pWRe = m_pTables->pDesignSplitRe;
+    const double* pWIm = m_pTables->pDesignSplitIm;
+    double* re = m_pScratch->workRe();
+    double* im = m_pScratch->workIm();
     for (int k = 0; k <= M / 2; ++k)
     {
         const int m = M - k;
@@ -973,7 +1079,8 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
         {
             const Complex a = nSide == 0 ? pk : pm;
             const Complex b = nSide == 0 ? pm : pk;
-            const Complex w = W[nSide == 0 ? k : m];
+            const int nW = nSide == 0 ? k : m;
+            const Complex w(pWRe[nW], pWIm[nW]);
             const int nOut = nSide == 0 ? k : m;
             if (nOut == M)
                 continue; // bin M of Y is never used (the complex transform has M points)
@@ -986,13 +1093,13 @@ void CCircuitFilter::designFromSpectrum(int N, double dScale)
     }
     const TSpectralKernels& kernels = m_kernels;
     for (int nSpan = M; nSpan >= 2; nSpan /= 2)
-        kernels.frequencyStage(re, im, m_pDesignTwiddleRe + nSpan / 2 - 1, m_pDesignTwiddleIm + nSpan / 2 - 1,
-                               M, nSpan);
+        kernels.frequencyStage(re, im, m_pTables->pDesignTwiddleRe + nSpan / 2 - 1,
+                               m_pTables->pDesignTwiddleIm + nSpan / 2 - 1, M, nSpan);
 
     // A circuit driven with non-finite or absurd values (a zero cut, a NaN knob from a
     // damaged state) would leave NaN or infinite taps that never leave the output; such a
     // design is dropped and the previous response stays.
-    const int* rev = m_pDesignBitReversed.get();
+    const int* rev = m_pTables->pDesignBitReversed.get();
     for (int n = 0; n < M / 2; ++n)
         if (!std::isfinite(dScale * (2.0 * re[rev[n]])) || !std::isfinite(dScale * (2.0 * im[rev[n]])))
             return;
@@ -1014,15 +1121,17 @@ void CCircuitFilter::designCircuit(double b3, double b2, double b1, double b0, d
     if (m_bLastDesignValid && std::memcmp(adDesign, m_adLastDesign, sizeof adDesign) == 0)
         return;
     const int N = m_nDesignLength;
-    Complex* S = m_pDesignSpectrum.get();
+    Complex* S = m_pScratch->spectrum();
     const double dStep = (nSampleRate * 0.5 / (N * 0.5)) * 6.283185307179586;
     // Bins 1..N/2-1 in the vector kernel, into the design's work area, then into the
     // spectrum with their mirrors.
     const double adCoefficients[8] = {b3, b2, b1, b0, a3, a2, a1, a0};
-    m_kernels.evaluateCircuit(m_pDesignRe, m_pDesignIm, N / 2 - 1, dStep, adCoefficients, 0.0004);
+    double* pRe = m_pScratch->workRe();
+    double* pIm = m_pScratch->workIm();
+    m_kernels.evaluateCircuit(pRe, pIm, N / 2 - 1, dStep, adCoefficients, 0.0004);
     for (int k = 1; k < N / 2; ++k)
     {
-        const double sr = m_pDesignRe[k - 1], si = m_pDesignIm[k - 1];
+        const double sr = pRe[k - 1], si = pIm[k - 1];
         S[k] = Complex(sr, si);
         S[N - k] = Complex(sr, -si);
     }

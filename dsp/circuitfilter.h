@@ -69,6 +69,31 @@ private:
     int m_nStride;
 };
 
+// Scratch memory of a design: the design spectrum (design length bins) and the work area of
+// its inverse transform (2 x design length / 2). A design uses it only while it runs, so one
+// scratch serves every stage that one thread designs, one after another.
+class CDesignScratch
+{
+public:
+    typedef std::complex<double> Complex;
+
+    explicit CDesignScratch(int nDesignLength);
+    CDesignScratch(const CDesignScratch&) = delete;
+    CDesignScratch& operator=(const CDesignScratch&) = delete;
+
+    int designLength() const { return m_nDesignLength; }
+    Complex* spectrum() { return m_pSpectrum.get(); }
+    double* workRe() { return m_pWorkRe; }
+    double* workIm() { return m_pWorkIm; }
+
+private:
+    int m_nDesignLength;
+    std::unique_ptr<Complex[]> m_pSpectrum;
+    std::unique_ptr<double[]> m_pWork;
+    double* m_pWorkRe;
+    double* m_pWorkIm;
+};
+
 class alignas(64) CCircuitFilter
 {
 public:
@@ -175,6 +200,13 @@ public:
         }
     }
 
+    // The scratch the designs of this stage use from now on (one of its design length), in
+    // place of the one it made for itself, which is freed the first time: an owner of many
+    // stages keeps one scratch per thread that designs them. Set it on the set-up thread
+    // first; later, only where no design of this stage runs (inside designExclusively).
+    // A scratch of another length is refused (false).
+    bool setDesignScratch(CDesignScratch& rScratch);
+
     // Read access for stages, tests and tools.
     int designLength() const { return m_nDesignLength; }
     int blockSize() const { return m_nBlockSize; }
@@ -184,7 +216,8 @@ public:
     double window(int i) const { return m_pWindow[i]; }
     double designedResponse(int i) const { return m_pDesignedResponse[i]; }
     double workingResponse(int i) const { return m_pWorkingResponse[i].load(std::memory_order_relaxed); }
-    const Complex* designSpectrum() const { return m_pDesignSpectrum.get(); }
+    // The spectrum of the last design, while no other stage has used the same scratch since.
+    const Complex* designSpectrum() const { return m_pScratch->spectrum(); }
 
 protected:
     // Evaluates every bin of a circuit and turns the spectrum into the designed response.
@@ -332,17 +365,16 @@ private:
     double* m_pNextSumIm;
     const double* m_pZeroSpectrum;
 
-    // Twiddles of the B-point complex transform: for the stage of span s, s/2 values
-    // e^(-+i 2 pi j / s) at offset s/2 - 1 (B - 1 values per direction); then the split's
-    // W^k = e^(-i 2 pi k / F), k = 0..B. Real and imaginary parts apart.
-    std::unique_ptr<double[]> m_pTwiddles;
+    // The tables of this size that every engine shares, and where this one reads them.
+    struct TTables;
+    std::shared_ptr<const TTables> m_pTables;
     const double* m_pForwardRe;
     const double* m_pForwardIm;
     const double* m_pInverseRe;
     const double* m_pInverseIm;
     const double* m_pSplitRe;
     const double* m_pSplitIm;
-    std::unique_ptr<int[]> m_pBitReversed; // B entries: position of bin k after the stages
+    const int* m_pBitReversed; // B entries: position of bin k after the stages
 
     std::unique_ptr<TPiece[]> m_pPieces;
     std::unique_ptr<int[]> m_pPieceStarts; // storage of m_pPieceStart
@@ -352,7 +384,7 @@ private:
     // The standard 64-sample block runs the kernels' 64-point transform (natural order);
     // other sizes run the radix-2 stages. Its twiddles: 64 real parts, then 64 imaginary.
     bool m_bStandardBlock;
-    std::unique_ptr<double[]> m_pRowTwiddles;
+    const double* m_pRowTwiddles;
 
     const TSpectralKernels& m_kernels;
     CSpectralDelayLine m_delayLine;
@@ -366,17 +398,9 @@ private:
     // Per partition of the ring: its spectrum is all zeros (the taps it was made from were).
     std::unique_ptr<bool[]> m_pZeroPartition;
 
-    std::unique_ptr<Complex[]> m_pDesignSpectrum; // design length bins
-    BRFFT m_designTransform;                      // design length
-    // The design's inverse transform, on the half-size complex transform with real and
-    // imaginary parts apart: work area (2 x N/2), inverse stage twiddles (2 x N/2, span s at
-    // offset s/2 - 1) and bit-reversed positions (N/2).
-    std::unique_ptr<double[]> m_pDesignBuffers;
-    double* m_pDesignRe;
-    double* m_pDesignIm;
-    double* m_pDesignTwiddleRe;
-    double* m_pDesignTwiddleIm;
-    std::unique_ptr<int[]> m_pDesignBitReversed;
+    // The design's scratch: its own until an owner gives it a shared one.
+    std::unique_ptr<CDesignScratch> m_pOwnScratch;
+    CDesignScratch* m_pScratch;
 
     // The inputs of the last design that filled the designed response (coefficients, sample
     // rate, scale); a design with the same inputs again would give the same taps, so it is
