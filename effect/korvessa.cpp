@@ -19,10 +19,14 @@ CKorvessa::CKorvessa()
     const int fs = m_nSampleRate;
     m_pShaperL = std::make_unique<CWaveShaper>(CWaveShaper::kPointCount);
     m_pShaperR = std::make_unique<CWaveShaper>(CWaveShaper::kPointCount);
-    // The circuit stages, all of the engine's one size.
-    const auto makeStage = [fs](auto& stage) {
+    // The circuit stages, all of the engine's one size. Their designs run one at a time on
+    // each thread, so two scratches serve all ten, each stage's own going as soon as it is made.
+    for (auto& scratch : m_apScratch)
+        scratch = std::make_unique<CDesignScratch>(kDesignLength);
+    const auto makeStage = [this, fs](auto& stage) {
         using Stage = typename std::decay_t<decltype(stage)>::element_type;
         stage = std::make_unique<Stage>(fs, kDesignLength, kConvolvedLength, kBlockSize, kResponseOffset);
+        stage->setDesignScratch(*m_apScratch[1]);
     };
     makeStage(m_pMidsL);
     makeStage(m_pMidsR);
@@ -36,9 +40,10 @@ CKorvessa::CKorvessa()
     makeStage(m_pVolumeR);
     m_pGateL = std::make_unique<CNoiseGate>();
     m_pGateR = std::make_unique<CNoiseGate>();
-    // The delay buffers keep the length made here (two seconds at the construction rate).
-    m_pDelayL = std::make_unique<CFeedbackDelay>(fs, kDelaySamples, 0.0, 100.0);
-    m_pDelayR = std::make_unique<CFeedbackDelay>(fs, kDelaySamples, 0.0, 100.0);
+    // The delay is always 128 samples, at every rate: its buffer holds that and no more (a
+    // buffer for a second of delay would cost 1.4 MB per pedal and no sound).
+    m_pDelayL = std::make_unique<CFeedbackDelay>(kDelaySamples, kDelaySamples, 0.0, 100.0);
+    m_pDelayR = std::make_unique<CFeedbackDelay>(kDelaySamples, kDelaySamples, 0.0, 100.0);
 
     // The left chain runs before the right one every frame, so each left stage is stepped
     // just before its right one: the left stage runs the block work of both, and the pair

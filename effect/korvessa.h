@@ -118,5 +118,27 @@ private:
     // False on the thread that runs processFrame: a design there never waits for another.
     bool mayWaitForDesigns() const;
 
+    // The design scratch of the calling thread for one series of designs. The processing
+    // thread takes its own, which no other thread takes; all other threads take theirs in
+    // turn. Should the processing thread find its own taken (a thread that was processing
+    // until a moment ago still designs), it takes the other one when free.
+    class ScratchLease
+    {
+    public:
+        ScratchLease(CKorvessa& owner, bool mayWait);
+        ~ScratchLease();
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        CDesignScratch& scratch() const { return *m_rOwner.m_apScratch[m_nIndex]; }
+
+    private:
+        CKorvessa& m_rOwner;
+        int m_nIndex;
+    };
+    // The ten stages design in these instead of a scratch each: [0] for the thread that runs
+    // processFrame, [1] for any other thread.
+    std::unique_ptr<CDesignScratch> m_apScratch[2];
+    std::atomic<bool> m_abScratchBusy[2] = {{false}, {false}};
+
     std::atomic<std::thread::id> m_audioThread{};  // the thread that last ran processFrame
 };

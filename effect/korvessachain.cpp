@@ -129,11 +129,36 @@ bool CKorvessa::mayWaitForDesigns() const
     return std::this_thread::get_id() != m_audioThread.load(std::memory_order_relaxed);
 }
 
+CKorvessa::ScratchLease::ScratchLease(CKorvessa& owner, bool mayWait)
+    : m_rOwner(owner), m_nIndex(mayWait ? 1 : 0)
+{
+    std::atomic<bool>* busy = owner.m_abScratchBusy;
+    for (;;) {
+        if (!busy[m_nIndex].exchange(true, std::memory_order_acquire))
+            return;
+        // Only a processing thread that found its own taken looks at the other one; other
+        // threads (the UI thread, a host's helper) wait for theirs in turn.
+        if (!mayWait && !busy[1].exchange(true, std::memory_order_acquire)) {
+            m_nIndex = 1;
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+CKorvessa::ScratchLease::~ScratchLease()
+{
+    m_rOwner.m_abScratchBusy[m_nIndex].store(false, std::memory_order_release);
+}
+
 void CKorvessa::designMids(bool withWindowAndGain)
 {
     const bool mayWait = mayWaitForDesigns();
+    const ScratchLease lease(*this, mayWait);
+    CDesignScratch& scratch = lease.scratch();
     for (CMidsFilter* f : {m_pMidsL.get(), m_pMidsR.get()})
-        f->designExclusively([this, f, withWindowAndGain] {
+        f->designExclusively([this, f, withWindowAndGain, &scratch] {
+            f->setDesignScratch(scratch);
             f->calculateIR(static_cast<int>(loadShared(m_uTSType)),
                            static_cast<int>(loadShared(m_uGuitarType)), loadShared(m_fMids),
                            m_nSampleRate);
@@ -145,8 +170,11 @@ void CKorvessa::designMids(bool withWindowAndGain)
 void CKorvessa::designIncap(int incapFilter, double incapCut, bool withWindowAndGain)
 {
     const bool mayWait = mayWaitForDesigns();
+    const ScratchLease lease(*this, mayWait);
+    CDesignScratch& scratch = lease.scratch();
     for (CInputCapFilter* f : {m_pIncapL.get(), m_pIncapR.get()})
-        f->designExclusively([this, f, incapFilter, incapCut, withWindowAndGain] {
+        f->designExclusively([this, f, incapFilter, incapCut, withWindowAndGain, &scratch] {
+            f->setDesignScratch(scratch);
             // A negative switch stands for the current "IncapFilter" and "Incap Cut".
             const bool current = incapFilter < 0;
             f->calculateIR(0, static_cast<int>(loadShared(m_uGuitarType)),
@@ -160,8 +188,11 @@ void CKorvessa::designIncap(int incapFilter, double incapCut, bool withWindowAnd
 void CKorvessa::designPeakAndDrive(bool withWindowAndGain)
 {
     const bool mayWait = mayWaitForDesigns();
+    const ScratchLease lease(*this, mayWait);
+    CDesignScratch& scratch = lease.scratch();
     const auto design = [&](CDriveFilter* f, int circuit) {
-        f->designExclusively([this, f, circuit, withWindowAndGain] {
+        f->designExclusively([this, f, circuit, withWindowAndGain, &scratch] {
+            f->setDesignScratch(scratch);
             f->calculateIR(circuit, static_cast<int>(loadShared(m_uGuitarType)),
                            loadShared(m_fDistortion), loadShared(m_fVariCap), m_nSampleRate);
             if (withWindowAndGain)
@@ -177,8 +208,11 @@ void CKorvessa::designPeakAndDrive(bool withWindowAndGain)
 void CKorvessa::designVolume(bool withWindowAndGain)
 {
     const bool mayWait = mayWaitForDesigns();
+    const ScratchLease lease(*this, mayWait);
+    CDesignScratch& scratch = lease.scratch();
     for (CVolumeFilter* f : {m_pVolumeL.get(), m_pVolumeR.get()})
-        f->designExclusively([this, f, withWindowAndGain] {
+        f->designExclusively([this, f, withWindowAndGain, &scratch] {
+            f->setDesignScratch(scratch);
             f->calculateIR(0, static_cast<int>(loadShared(m_uGuitarType)), loadShared(m_fVolume),
                            m_nSampleRate);
             if (withWindowAndGain)
