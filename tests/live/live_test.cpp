@@ -432,7 +432,7 @@ protected:
 	fs::path statePath () const { return m_Dir / "config" / "korvessa" / "live.vstpreset"; }
 
 	/** Plays the signal through the pedal and checks it against the renderer's output of the preset. */
-	void expectSoundOf (const std::string& szPreset, const std::vector<float>& signal)
+	void expectSoundOf (const std::string& szPreset, const std::vector<float>& signal, int nPeriod = kPeriod)
 	{
 		std::vector<float> recorded;
 		const std::size_t nFrames = signal.size () / 2;
@@ -509,6 +509,21 @@ struct CConnectionCase
 };
 
 } // namespace
+
+// A new period reaches the plug-in through setActive(false), setupProcessing, setActive(true)
+// on the main thread; afterwards the pedal sounds as before, now a whole number of the new
+// periods late.
+TEST_F (LiveTest, APeriodChangeIsAppliedAndTheSoundStaysTheSame)
+{
+	ASSERT_TRUE (startLive ({"--no-connect", "--preset", "6"})) << m_Live.log ();
+	ASSERT_TRUE (m_Client.open (m_szServer));
+	ASSERT_TRUE (m_Client.connectTo ("Korvessa"));
+	ASSERT_EQ (jack_set_buffer_size (m_Client.client (), 256), 0);
+	std::this_thread::sleep_for (std::chrono::milliseconds (500));
+	ASSERT_EQ (jack_get_buffer_size (m_Client.client ()), 256u);
+	expectSoundOf ("6", testSignal (kRate / 2), 256);
+	EXPECT_TRUE (m_Live.running ());
+}
 
 TEST_F (LiveTest, ConnectsByDefaultAsAskedOrNotAtAll)
 {
