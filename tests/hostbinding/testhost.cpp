@@ -62,18 +62,6 @@ tresult PLUGIN_API CComponentHandler::restartComponent(int32 nFlags)
 	return kResultOk;
 }
 
-tresult PLUGIN_API CComponentHandler::queryInterface(const TUID iid, void** ppObject)
-{
-	if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
-	    FUnknownPrivate::iidEqual(iid, IComponentHandler::iid))
-	{
-		*ppObject = static_cast<IComponentHandler*>(this);
-		return kResultOk;
-	}
-	*ppObject = nullptr;
-	return kNoInterface;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 CInstance::CInstance(bool bInitialize)

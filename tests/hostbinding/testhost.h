@@ -3,6 +3,7 @@
 // the VST 3 interfaces only.
 #pragma once
 
+#include "hosting/hostowned.h"
 #include "hosting/moduleloader.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -33,7 +34,7 @@ private:
 };
 
 // Records what the plug-in tells its host.
-class CComponentHandler : public Steinberg::Vst::IComponentHandler
+class CComponentHandler : public Steinberg::Vst::HostOwned<Steinberg::Vst::IComponentHandler>
 {
 public:
 	Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override;
@@ -41,9 +42,6 @@ public:
 	                                          Steinberg::Vst::ParamValue dValue) override;
 	Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override;
 	Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 nFlags) override;
-	Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** ppObject) override;
-	Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-	Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 	std::vector<Steinberg::int32> m_Restarts;
 };

@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "iviewsnapshot.h"
+#include "hosting/hostowned.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -174,7 +175,7 @@ std::string CPluginModule::describe () const
     host forwards them to its audio thread); a request to re-read parameter values (after a
     preset recall) needs nothing more, as the hosts read values from the controller whenever
     they show or use them. */
-class CPluginInstance::CComponentHandler final : public IComponentHandler
+class CPluginInstance::CComponentHandler final : public HostOwned<IComponentHandler>
 {
 public:
 	tresult PLUGIN_API beginEdit (ParamID) SMTG_OVERRIDE { return kResultOk; }
@@ -193,32 +194,6 @@ public:
 	}
 
 	IEditListener* m_pListener = nullptr;
-
-	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE
-	{
-		if (FUnknownPrivate::iidEqual (iid, IComponentHandler::iid) ||
-		    FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-		{
-			addRef ();
-			*obj = static_cast<IComponentHandler*> (this);
-			return kResultOk;
-		}
-		*obj = nullptr;
-		return kNoInterface;
-	}
-	uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return ++m_nRefs; }
-	uint32 PLUGIN_API release () SMTG_OVERRIDE
-	{
-		const uint32 n = --m_nRefs;
-		if (n == 0)
-			delete this;
-		return n;
-	}
-
-	virtual ~CComponentHandler () = default;
-
-private:
-	std::atomic<uint32> m_nRefs {1};
 };
 
 CPluginInstance::CPluginInstance (CPluginModule& module) : m_Module (module) {}
@@ -235,11 +210,7 @@ void CPluginInstance::releaseAll ()
 	m_pController = nullptr;
 	m_pProcessor = nullptr;
 	m_pComponent = nullptr;
-	if (m_pHandler)
-	{
-		m_pHandler->release ();
-		m_pHandler = nullptr;
-	}
+	m_pHandler.reset ();
 	// The SDK's HostApplication ignores reference counting: the host owns it outright.
 	m_pHostApp.reset ();
 }
@@ -436,8 +407,8 @@ bool CPluginInstance::create (std::string& szError)
 	m_pComponent = m_Components.component ();
 	m_pProcessor = m_Components.processor ();
 	m_pController = m_Components.controller ();
-	m_pHandler = new CComponentHandler ();
-	m_Components.setComponentHandler (m_pHandler);
+	m_pHandler = std::make_unique<CComponentHandler> ();
+	m_Components.setComponentHandler (m_pHandler.get ());
 
 	const int32 nCount = m_pController->getParameterCount ();
 	for (int32 i = 0; i < nCount; ++i)

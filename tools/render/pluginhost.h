@@ -177,7 +177,7 @@ private:
 
 	CPluginModule& m_Module;
 	std::unique_ptr<Steinberg::Vst::HostApplication> m_pHostApp;  // context for initialize (not reference-counted)
-	CComponentHandler* m_pHandler = nullptr;                      // the controller's handler
+	std::unique_ptr<CComponentHandler> m_pHandler;                // the controller's handler
 	Steinberg::Vst::PluginComponents m_Components;                  // holds the instance's objects
 	Steinberg::Vst::IComponent* m_pComponent = nullptr;             // m_Components' objects
 	Steinberg::Vst::IAudioProcessor* m_pProcessor = nullptr;
