@@ -18,9 +18,14 @@ namespace Zaze2VST3 {
 using namespace Steinberg;
 
 namespace {
-// The bundle's Contents/Resources, beside the folder of the module's binary.
+// The module's own resources (on Windows, looked up through the instance handle DllMain
+// kept), then the bundle's Contents/Resources beside the folder of the module's binary.
 void findEditorResources()
 {
+#if defined(_WIN32)
+	if (!VSTGUI::CBitmap::getResourceModule())
+		VSTGUI::CBitmap::setResourceModule(getModuleHandle());
+#endif
 	if (VSTGUI::CBitmap::getResourceFolder().empty())
 		VSTGUI::CBitmap::setResourceFolder(getModuleDirectory() + "../Resources/");
 }

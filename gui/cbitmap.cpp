@@ -1,6 +1,7 @@
 #include "cbitmap.h"
 
 #include "platform/iplatformbitmap.h"
+#include "platform/iplatformresources.h"
 
 namespace VSTGUI {
 
@@ -11,9 +12,23 @@ std::string& resourceFolder ()
 	return folder;
 }
 
+void*& resourceModule ()
+{
+	static void* module = nullptr;
+	return module;
+}
+
 bool endsWith (const std::string& s, const std::string& suffix)
 {
 	return s.size () >= suffix.size () && s.compare (s.size () - suffix.size (), suffix.size (), suffix) == 0;
+}
+
+std::unique_ptr<IPlatformBitmap> loadImage (const std::string& name)
+{
+	std::string bytes;
+	if (!readPlatformResource (name, bytes))
+		return nullptr;
+	return IPlatformBitmap::createFromPngData (bytes.data (), bytes.size ());
 }
 } // namespace
 
@@ -29,16 +44,25 @@ const std::string& CBitmap::getResourceFolder ()
 	return resourceFolder ();
 }
 
+void CBitmap::setResourceModule (void* module)
+{
+	resourceModule () = module;
+}
+
+void* CBitmap::getResourceModule ()
+{
+	return resourceModule ();
+}
+
 CBitmap::CBitmap (const std::string& name)
     : m_Name (name)
 {
 	if (endsWith (m_Name, ".png"))
 		m_Name.resize (m_Name.size () - 4);
-	// A name that is a path stays one; a plain name is looked up in the resource folder.
-	std::string base = (!m_Name.empty () && m_Name[0] == '/') ? m_Name : resourceFolder () + m_Name;
-	if (!addVariant (IPlatformBitmap::createFromPngFile (base + ".png"), 1.0))
+	// A name that is a path stays one; a plain name is looked up among the resources.
+	if (!addVariant (loadImage (m_Name + ".png"), 1.0))
 		return;
-	addVariant (IPlatformBitmap::createFromPngFile (base + "#2x.png"), 2.0);
+	addVariant (loadImage (m_Name + "#2x.png"), 2.0);
 }
 
 CBitmap::CBitmap (std::unique_ptr<IPlatformBitmap> image, double scale)

@@ -36,6 +36,9 @@ public:
 	/** Folder the resources are read from (ends in '/'); set once by the editor's module. */
 	static void setResourceFolder (const std::string& folder);
 	static const std::string& getResourceFolder ();
+	/** The module whose own resources come first (Windows: its instance handle); null: none. */
+	static void setResourceModule (void* module);
+	static void* getResourceModule ();
 
 private:
 	struct Variant

@@ -2,8 +2,6 @@
 
 namespace VSTGUI {
 
-const char* const kBuiltInFontFamily = "DejaVu Sans";
-
 namespace {
 
 struct BuiltInFont

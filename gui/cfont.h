@@ -13,9 +13,13 @@ enum CTxtFace
 	kUnderlineFace = 1 << 3,
 };
 
+/** The family the built-in fonts use: a font every system of the platform has (defined by
+    the platform's drawing context). */
+extern const char* const kBuiltInFontFamily;
+
 struct CFontDesc
 {
-	std::string name = "DejaVu Sans"; // font family
+	std::string name = kBuiltInFontFamily; // font family
 	double size = 12;                 // pixels
 	int style = kNormalFace;          // CTxtFace bits
 
@@ -30,7 +34,5 @@ struct CFontDesc
 	static bool fromBuiltInName (const std::string& builtInName, CFontDesc& font);
 };
 
-/** The family the built-in fonts use (installed by the bootstrap script). */
-extern const char* const kBuiltInFontFamily;
 
 } // namespace VSTGUI

@@ -3,9 +3,8 @@
 #include "cview.h"
 #include "cviewcontainer.h"
 #include "numbertext.h"
+#include "platform/iplatformresources.h"
 #include "uiviewfactory.h"
-
-#include <pugixml.hpp>
 
 #include <cstdlib>
 
@@ -14,20 +13,20 @@ namespace VSTGUI {
 namespace {
 constexpr int kMaxNesting = 32; // templates inside templates, guarded against cycles
 
-UIAttributes attributesOf (const pugi::xml_node& node)
+UIAttributes attributesOf (const UIXmlNode& node)
 {
 	UIAttributes a;
-	for (const pugi::xml_attribute& attr : node.attributes ())
-		a.setAttribute (attr.name (), attr.value ());
+	for (const auto& attr : node.attributes)
+		a.setAttribute (attr.first, attr.second);
 	return a;
 }
 
-// The number of an attribute as pugixml's as_double reads it (the number at the start of the
-// text, 0 without one), but with a decimal point whatever the process's locale; fallback when
-// the node has no such attribute.
-double numberOf (const pugi::xml_attribute& attr, double fallback)
+// The number at the start of an attribute's text (0 without one), with a decimal point
+// whatever the process's locale; fallback when the node has no such attribute.
+double numberOf (const UIXmlNode& node, const char* name, double fallback)
 {
-	return attr ? stringToNumber (attr.value ()) : fallback;
+	const std::string* text = node.attribute (name);
+	return text ? stringToNumber (text->c_str ()) : fallback;
 }
 } // namespace
 
@@ -39,20 +38,14 @@ UIDescription::~UIDescription () = default;
 
 bool UIDescription::parse ()
 {
-	std::string path = (!m_FileName.empty () && m_FileName[0] == '/')
-	                       ? m_FileName
-	                       : CBitmap::getResourceFolder () + m_FileName;
-	auto doc = std::make_unique<pugi::xml_document> ();
-	if (!doc->load_file (path.c_str ()))
-		return false;
-	m_pDocument = std::move (doc);
-	return readDocument ();
+	std::string text;
+	return readPlatformResource (m_FileName, text) && parseText (text);
 }
 
 bool UIDescription::parseText (const std::string& xml)
 {
-	auto doc = std::make_unique<pugi::xml_document> ();
-	if (!doc->load_string (xml.c_str ()))
+	auto doc = std::make_unique<UIXmlNode> ();
+	if (!readXmlDocument (xml, *doc))
 		return false;
 	m_pDocument = std::move (doc);
 	return readDocument ();
@@ -60,8 +53,8 @@ bool UIDescription::parseText (const std::string& xml)
 
 bool UIDescription::readDocument ()
 {
-	pugi::xml_node root = m_pDocument->child ("vstgui-ui-description");
-	if (!root)
+	const UIXmlNode& root = *m_pDocument;
+	if (root.name != "vstgui-ui-description")
 	{
 		m_pDocument.reset ();
 		return false;
@@ -74,66 +67,64 @@ bool UIDescription::readDocument ()
 	m_Gradients.clear ();
 	m_Custom.clear ();
 
-	for (pugi::xml_node n : root.child ("bitmaps").children ("bitmap"))
-		m_BitmapPaths[n.attribute ("name").value ()] = n.attribute ("path").value ();
-	for (pugi::xml_node n : root.child ("colors").children ("color"))
+	for (const UIXmlNode* n : root.child ("bitmaps").childrenNamed ("bitmap"))
+		m_BitmapPaths[n->value ("name")] = n->value ("path");
+	for (const UIXmlNode* n : root.child ("colors").childrenNamed ("color"))
 	{
 		CColor c;
-		if (CColor::fromString (n.attribute ("rgba").value (), c))
-			m_Colors[n.attribute ("name").value ()] = c;
+		if (CColor::fromString (n->value ("rgba"), c))
+			m_Colors[n->value ("name")] = c;
 	}
-	for (pugi::xml_node n : root.child ("fonts").children ("font"))
+	for (const UIXmlNode* n : root.child ("fonts").childrenNamed ("font"))
 	{
-		CFontDesc f (n.attribute ("font-name").value (), numberOf (n.attribute ("size"), 12));
-		if (std::string (n.attribute ("bold").value ()) == "true")
+		CFontDesc f (n->value ("font-name"), numberOf (*n, "size", 12));
+		if (n->value ("bold") == "true")
 			f.style |= kBoldFace;
-		if (std::string (n.attribute ("italic").value ()) == "true")
+		if (n->value ("italic") == "true")
 			f.style |= kItalicFace;
-		m_Fonts[n.attribute ("name").value ()] = f;
+		m_Fonts[n->value ("name")] = f;
 	}
-	for (pugi::xml_node n : root.child ("control-tags").children ("control-tag"))
+	for (const UIXmlNode* n : root.child ("control-tags").childrenNamed ("control-tag"))
 	{
-		const char* text = n.attribute ("tag").value ();
+		const char* text = n->value ("tag").c_str ();
 		char* end = nullptr;
 		long tag = std::strtol (text, &end, 10);
 		if (end != text && tag >= INT32_MIN && tag <= INT32_MAX)
-			m_Tags[n.attribute ("name").value ()] = static_cast<int32_t> (tag);
+			m_Tags[n->value ("name")] = static_cast<int32_t> (tag);
 	}
-	for (pugi::xml_node n : root.child ("gradients").children ("gradient"))
+	for (const UIXmlNode* n : root.child ("gradients").childrenNamed ("gradient"))
 	{
 		std::vector<UIGradientStop> stops;
-		for (pugi::xml_node s : n.children ("color-stop"))
+		for (const UIXmlNode* s : n->childrenNamed ("color-stop"))
 		{
 			CColor c;
-			std::string rgba = s.attribute ("rgba").value ();
-			if (!getColor (rgba, c))
+			if (!getColor (s->value ("rgba"), c))
 				continue;
-			stops.push_back ({numberOf (s.attribute ("start"), 0), c});
+			stops.push_back ({numberOf (*s, "start", 0), c});
 		}
-		m_Gradients[n.attribute ("name").value ()] = stops;
+		m_Gradients[n->value ("name")] = stops;
 	}
-	for (pugi::xml_node n : root.child ("custom").children ("attributes"))
-		m_Custom[n.attribute ("name").value ()] = attributesOf (n);
+	for (const UIXmlNode* n : root.child ("custom").childrenNamed ("attributes"))
+		m_Custom[n->value ("name")] = attributesOf (*n);
 	return true;
 }
 
-pugi::xml_node UIDescription::findTemplate (const std::string& name) const
+const UIXmlNode* UIDescription::findTemplate (const std::string& name) const
 {
 	if (!m_pDocument)
-		return {};
-	pugi::xml_node root = m_pDocument->child ("vstgui-ui-description");
-	for (pugi::xml_node t : root.children ("template"))
-		if (name == t.attribute ("name").value ())
+		return nullptr;
+	for (const UIXmlNode* t : m_pDocument->childrenNamed ("template"))
+		if (name == t->value ("name"))
 			return t;
-	return {};
+	return nullptr;
 }
 
 std::vector<std::string> UIDescription::getTemplateNames () const
 {
 	std::vector<std::string> names;
 	if (m_pDocument)
-		for (pugi::xml_node t : m_pDocument->child ("vstgui-ui-description").children ("template"))
-			names.push_back (t.attribute ("name").value ());
+		for (const UIXmlNode* t : m_pDocument->childrenNamed ("template"))
+			names.push_back (t->value ("name"));
 	return names;
 }
 
@@ -155,10 +146,10 @@ std::vector<std::string> UIDescription::getTagNames () const
 
 bool UIDescription::getTemplateAttributes (const std::string& templateName, UIAttributes& attributes) const
 {
-	pugi::xml_node t = findTemplate (templateName);
+	const UIXmlNode* t = findTemplate (templateName);
 	if (!t)
 		return false;
-	attributes = attributesOf (t);
+	attributes = attributesOf (*t);
 	return true;
 }
 
@@ -245,16 +236,16 @@ IController* UIDescription::getCurrentController () const
 
 CView* UIDescription::createView (const std::string& templateName, IController* controller)
 {
-	pugi::xml_node t = findTemplate (templateName);
+	const UIXmlNode* t = findTemplate (templateName);
 	if (!t)
 		return nullptr;
 	m_ControllerStack.assign (1, controller);
-	CView* view = buildView (t, 0);
+	CView* view = buildView (*t, 0);
 	m_ControllerStack.clear ();
 	return view;
 }
 
-CView* UIDescription::buildView (const pugi::xml_node& node, int depth)
+CView* UIDescription::buildView (const UIXmlNode& node, int depth)
 {
 	if (depth > kMaxNesting)
 		return nullptr;
@@ -262,23 +253,22 @@ CView* UIDescription::buildView (const pugi::xml_node& node, int depth)
 	// A node that names a template is that template's view with the node's own attributes
 	// on top; the template's children come first, then the node's.
 	UIAttributes attributes = attributesOf (node);
-	std::vector<pugi::xml_node> children;
+	std::vector<const UIXmlNode*> children;
 	const std::string* templateName = attributes.getAttributeValue ("template");
-	if (node.name () != std::string ("template") && templateName && !templateName->empty ())
+	if (node.name != "template" && templateName && !templateName->empty ())
 	{
-		pugi::xml_node t = findTemplate (*templateName);
-		if (t)
+		if (const UIXmlNode* t = findTemplate (*templateName))
 		{
-			UIAttributes merged = attributesOf (t);
+			UIAttributes merged = attributesOf (*t);
 			for (const auto& entry : attributes.values ())
 				merged.setAttribute (entry.first, entry.second);
 			merged.removeAttribute ("name");
 			attributes = merged;
-			for (pugi::xml_node c : t.children ("view"))
+			for (const UIXmlNode* c : t->childrenNamed ("view"))
 				children.push_back (c);
 		}
 	}
-	for (pugi::xml_node c : node.children ("view"))
+	for (const UIXmlNode* c : node.childrenNamed ("view"))
 		children.push_back (c);
 
 	std::string className;
@@ -315,8 +305,8 @@ CView* UIDescription::buildView (const pugi::xml_node& node, int depth)
 		}
 		if (auto* container = dynamic_cast<CViewContainer*> (view))
 		{
-			for (const pugi::xml_node& c : children)
-				if (CView* child = buildView (c, depth + 1))
+			for (const UIXmlNode* c : children)
+				if (CView* child = buildView (*c, depth + 1))
 					container->addView (child);
 		}
 		if (IController* c = getCurrentController ())

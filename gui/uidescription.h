@@ -9,16 +9,12 @@
 #include "cfont.h"
 #include "icontroller.h"
 #include "uiattributes.h"
+#include "uixmlnode.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pugi {
-class xml_document;
-class xml_node;
-} // namespace pugi
 
 namespace VSTGUI {
 
@@ -48,7 +44,8 @@ struct UIGradientStop
 class UIDescription : public IUIDescription
 {
 public:
-	/** A description file: an absolute path, or a name in the bitmap resource folder. */
+	/** A description resource: its file name among the editor's resources, or (on Linux) an
+	    absolute path. */
 	explicit UIDescription (const std::string& fileName);
 	~UIDescription () override;
 
@@ -81,11 +78,11 @@ public:
 
 private:
 	bool readDocument ();
-	CView* buildView (const pugi::xml_node& node, int depth);
-	pugi::xml_node findTemplate (const std::string& name) const;
+	CView* buildView (const UIXmlNode& node, int depth);
+	const UIXmlNode* findTemplate (const std::string& name) const;
 
 	std::string m_FileName;
-	std::unique_ptr<pugi::xml_document> m_pDocument;
+	std::unique_ptr<UIXmlNode> m_pDocument; // the root element
 	std::map<std::string, std::string> m_BitmapPaths;                // name -> path
 	mutable std::map<std::string, SharedPointer<CBitmap>> m_Bitmaps; // loaded on first use
 	std::map<std::string, CColor> m_Colors;

@@ -2,7 +2,7 @@
 # nor the Windows renderer needs a DLL beyond Windows' own (the runtimes are linked in).
 # -DOBJDUMP= -DMODULE= -DPROGRAM=
 set(system_dlls KERNEL32.dll msvcrt.dll USER32.dll ole32.dll ADVAPI32.dll SHELL32.dll
-    OLEAUT32.dll WS2_32.dll GDI32.dll SHLWAPI.dll bcrypt.dll)
+    OLEAUT32.dll WS2_32.dll GDI32.dll SHLWAPI.dll bcrypt.dll gdiplus.dll)
 foreach(file "${MODULE}" "${PROGRAM}")
   execute_process(COMMAND "${OBJDUMP}" -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

@@ -5,7 +5,9 @@
 //   entry DLL WORKDIR     what DllMain keeps, for a copy of DLL in folders of WORKDIR
 //   tone OUT.wav          writes the test signal (stereo, 48 kHz, 2 s)
 //   compare A.wav B.wav TOLERANCE   sample by sample; prints the largest difference
+//   editorpictures LINUX.png WINDOWS.png SCALE MEAN_TOLERANCE   the editor as both builds draw it
 #include "audiofile.h"
+#include "editorcompare.h"
 #include "hosting/hostprocessdata.h"
 #include "hosting/moduleloader.h"
 #include "utf16.h"
@@ -112,11 +114,14 @@ int checkModule (const std::string& szBundle)
 		                    pProcessor->setupProcessing (setup) == kResultOk &&
 		                    pComponent->setActive (true) == kResultOk && data.prepare (*pComponent, 512);
 		check (bReady, "the instance starts");
-		// No editor on Windows yet: hosts show their generic one.
+		// The editor, built from the module's own resources, for Windows' window type.
 		IEditController* pController = nullptr;
 		pComponent->queryInterface (IEditController::iid, reinterpret_cast<void**> (&pController));
 		IPlugView* pView = pController ? pController->createView (ViewType::kEditor) : nullptr;
-		check (pController && !pView, "createView answers null");
+		ViewRect size;
+		check (pView && pView->isPlatformTypeSupported (kPlatformTypeHWND) == kResultTrue &&
+		           pView->getSize (&size) == kResultOk && size.getWidth () == 306 && size.getHeight () == 426,
+		       "createView answers a 306 x 426 editor for HWND");
 		if (pView)
 			pView->release ();
 		if (pController)
@@ -286,7 +291,9 @@ int main (int argc, char** argv)
 		return writeTone (argv[2]);
 	if (szCommand == "compare" && argc == 5)
 		return compare (argv[2], argv[3], std::atof (argv[4]));
+	if (szCommand == "editorpictures" && argc == 6)
+		return compareEditorPictures (argv[2], argv[3], std::atof (argv[4]), std::atof (argv[5]));
 	std::fprintf (stderr, "usage: korvessa-wintest module BUNDLE | entry DLL WORKDIR | tone OUT.wav | "
-	                      "compare A.wav B.wav TOLERANCE\n");
+	                      "compare A.wav B.wav TOLERANCE | editorpictures LINUX.png WINDOWS.png SCALE TOLERANCE\n");
 	return 2;
 }

@@ -9,6 +9,10 @@
 
 namespace VSTGUI {
 
+// The built-in fonts ("~ NormalFont" ...) on Linux: DejaVu Sans (installed by the bootstrap
+// script).
+const char* const kBuiltInFontFamily = "DejaVu Sans";
+
 CairoDrawContext::CairoDrawContext (cairo_t* cr, double scaleFactor)
     : CDrawContext (scaleFactor)
     , m_pCairo (cr)
