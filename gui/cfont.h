@@ -20,8 +20,8 @@ extern const char* const kBuiltInFontFamily;
 struct CFontDesc
 {
 	std::string name = kBuiltInFontFamily; // font family
-	double size = 12;                 // pixels
-	int style = kNormalFace;          // CTxtFace bits
+	double size = 12;                      // pixels
+	int style = kNormalFace;               // CTxtFace bits
 
 	CFontDesc () = default;
 	CFontDesc (std::string family, double pixels, int faceStyle = kNormalFace)
@@ -33,6 +33,5 @@ struct CFontDesc
 	/** The built-in font of a "~ " name; false for other names. */
 	static bool fromBuiltInName (const std::string& builtInName, CFontDesc& font);
 };
-
 
 } // namespace VSTGUI

@@ -82,7 +82,7 @@ private:
 	const UIXmlNode* findTemplate (const std::string& name) const;
 
 	std::string m_FileName;
-	std::unique_ptr<UIXmlNode> m_pDocument; // the root element
+	std::unique_ptr<UIXmlNode> m_pDocument;                          // the root element
 	std::map<std::string, std::string> m_BitmapPaths;                // name -> path
 	mutable std::map<std::string, SharedPointer<CBitmap>> m_Bitmaps; // loaded on first use
 	std::map<std::string, CColor> m_Colors;

@@ -20,15 +20,14 @@ struct CBox
 };
 
 // Every text label of the shipped description (kest.uidesc), in editor pixels.
-const CBox kTextAreas[] = {
-    {155, 110, 75, 15}, {195, 45, 75, 15},   {115, 45, 75, 15},   {30, 175, 75, 15},  {30, 45, 75, 15},
-    {195, 175, 75, 15}, {75, 111, 75, 15},   {105, 335, 100, 16}, {105, 380, 100, 16}, {20, 275, 100, 16},
-    {20, 320, 100, 16}, {185, 275, 100, 16}, {185, 320, 100, 16}, {67, 402, 100, 16},  {5, 386, 75, 15},
-    {230, 383, 75, 15}};
+const CBox kTextAreas[] = {{155, 110, 75, 15},  {195, 45, 75, 15},  {115, 45, 75, 15},  {30, 175, 75, 15},
+                           {30, 45, 75, 15},    {195, 175, 75, 15}, {75, 111, 75, 15},  {105, 335, 100, 16},
+                           {105, 380, 100, 16}, {20, 275, 100, 16}, {20, 320, 100, 16}, {185, 275, 100, 16},
+                           {185, 320, 100, 16}, {67, 402, 100, 16}, {5, 386, 75, 15},   {230, 383, 75, 15}};
 constexpr int kTextMargin = 2; // editor pixels around each text area, for anti-aliased edges
 
 // Every knob of the description.
-const CBox kKnobs[] = {{171, 122, 42, 42}, {211, 57, 42, 42}, {131, 57, 42, 42}, {46, 187, 42, 42},
+const CBox kKnobs[] = {{171, 122, 42, 42}, {211, 57, 42, 42},  {131, 57, 42, 42}, {46, 187, 42, 42},
                        {46, 57, 42, 42},   {211, 187, 42, 42}, {90, 125, 42, 42}};
 
 std::unique_ptr<VSTGUI::IPlatformBitmap> load (const std::string& szPath)
@@ -40,8 +39,8 @@ std::unique_ptr<VSTGUI::IPlatformBitmap> load (const std::string& szPath)
 
 bool inside (const CBox& b, int x, int y, double dScale, int nMargin)
 {
-	return x >= (b.x - nMargin) * dScale && x < (b.x + b.w + nMargin) * dScale && y >= (b.y - nMargin) * dScale &&
-	       y < (b.y + b.h + nMargin) * dScale;
+	return x >= (b.x - nMargin) * dScale && x < (b.x + b.w + nMargin) * dScale &&
+	       y >= (b.y - nMargin) * dScale && y < (b.y + b.h + nMargin) * dScale;
 }
 
 int channelDifference (uint32_t a, uint32_t b, int shift)
@@ -90,8 +89,9 @@ int compareEditorPictures (const std::string& szLinux, const std::string& szWind
 					nKnobWorst = std::max (nKnobWorst, channelDifference (pa, pb, shift));
 		}
 	const double dMean = nCount ? dSum / (4.0 * nCount) : 0;
-	std::printf ("mean difference outside the text areas %.4f (of 255) over %ld pixels; largest in a knob %d\n", dMean,
-	             nCount, nKnobWorst);
+	std::printf (
+	    "mean difference outside the text areas %.4f (of 255) over %ld pixels; largest in a knob %d\n", dMean,
+	    nCount, nKnobWorst);
 	char szTolerance[64];
 	std::snprintf (szTolerance, sizeof szTolerance, "%.2f", dMeanTolerance);
 	check (dMean <= dMeanTolerance, std::string ("mean difference within ") + szTolerance);

@@ -178,8 +178,8 @@ std::unique_ptr<IPlatformBitmap> IPlatformBitmap::createFromPixels (int width, i
 	    Gdiplus::Ok)
 		return nullptr;
 	for (int y = 0; y < height; ++y)
-		std::memcpy (static_cast<unsigned char*> (to.Scan0) + y * to.Stride, pixels + static_cast<size_t> (y) * width,
-		             sizeof (uint32_t) * width);
+		std::memcpy (static_cast<unsigned char*> (to.Scan0) + y * to.Stride,
+		             pixels + static_cast<size_t> (y) * width, sizeof (uint32_t) * width);
 	image->getBitmap ()->UnlockBits (&to);
 	return image;
 }

@@ -21,7 +21,8 @@ Gdiplus::Color colorOf (const CColor& c)
 Gdiplus::RectF rectOf (const CRect& r)
 {
 	return Gdiplus::RectF (static_cast<Gdiplus::REAL> (r.left), static_cast<Gdiplus::REAL> (r.top),
-	                       static_cast<Gdiplus::REAL> (r.getWidth ()), static_cast<Gdiplus::REAL> (r.getHeight ()));
+	                       static_cast<Gdiplus::REAL> (r.getWidth ()),
+	                       static_cast<Gdiplus::REAL> (r.getHeight ()));
 }
 
 Gdiplus::REAL real (double d)
@@ -47,8 +48,8 @@ std::unique_ptr<Gdiplus::Font> makeFont (const CFontDesc& desc)
 		style |= Gdiplus::FontStyleItalic;
 	// The description's family, else the built-in one, else a sans-serif the system has (Wine
 	// without its own fonts offers the Linux host's, such as DejaVu Sans).
-	for (const std::string& name : {desc.name, std::string (kBuiltInFontFamily), std::string ("Arial"),
-	                                std::string ("DejaVu Sans")})
+	for (const std::string& name :
+	     {desc.name, std::string (kBuiltInFontFamily), std::string ("Arial"), std::string ("DejaVu Sans")})
 	{
 		Gdiplus::FontFamily family (widen (name).c_str ());
 		if (family.GetLastStatus () == Gdiplus::Ok)
@@ -119,8 +120,8 @@ void GdiplusDrawContext::drawRect (const CRect& r, CDrawStyle style)
 	// Strokes run along pixel centres so that a 1-pixel frame stays sharp.
 	double inset = style == kDrawFilled ? 0 : m_dLineWidth / 2;
 	Gdiplus::GraphicsPath path;
-	path.AddRectangle (Gdiplus::RectF (real (r.left + inset), real (r.top + inset), real (r.getWidth () - 2 * inset),
-	                                   real (r.getHeight () - 2 * inset)));
+	path.AddRectangle (Gdiplus::RectF (real (r.left + inset), real (r.top + inset),
+	                                   real (r.getWidth () - 2 * inset), real (r.getHeight () - 2 * inset)));
 	finish (path, style);
 }
 
@@ -171,7 +172,8 @@ void GdiplusDrawContext::drawPolygon (const CPoint* points, int32_t count, CDraw
 	finish (path, style);
 }
 
-void GdiplusDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset, double alpha)
+void GdiplusDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset,
+                                     double alpha)
 {
 	double variantScale = 1;
 	// Every bitmap of this build is one of GDI+.
@@ -202,12 +204,13 @@ void GdiplusDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, c
 		attributes.SetColorMatrix (&m);
 	}
 	Gdiplus::RectF to (real (dest.left), real (dest.top), real (sw / variantScale), real (sh / variantScale));
-	m_Graphics.DrawImage (image->getBitmap (), to, real (sx), real (sy), real (sw), real (sh), Gdiplus::UnitPixel,
-	                      &attributes);
+	m_Graphics.DrawImage (image->getBitmap (), to, real (sx), real (sy), real (sw), real (sh),
+	                      Gdiplus::UnitPixel, &attributes);
 	m_Graphics.Restore (state);
 }
 
-void GdiplusDrawContext::drawString (const std::string& text, const CRect& r, CHoriTxtAlign align, bool antialias)
+void GdiplusDrawContext::drawString (const std::string& text, const CRect& r, CHoriTxtAlign align,
+                                     bool antialias)
 {
 	if (text.empty ())
 		return;
@@ -227,7 +230,8 @@ void GdiplusDrawContext::drawString (const std::string& text, const CRect& r, CH
 	m_Graphics.SetTextRenderingHint (antialias ? Gdiplus::TextRenderingHintAntiAlias
 	                                           : Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
 	Gdiplus::SolidBrush brush (colorOf (m_FontColor));
-	m_Graphics.DrawString (w.c_str (), static_cast<INT> (w.size ()), font.get (), rectOf (r), &format, &brush);
+	m_Graphics.DrawString (w.c_str (), static_cast<INT> (w.size ()), font.get (), rectOf (r), &format,
+	                       &brush);
 	m_Graphics.Restore (state);
 }
 

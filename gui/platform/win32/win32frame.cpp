@@ -51,8 +51,9 @@ public:
 		double scale = m_pFrame->getScaleFactor ();
 		int w = std::max (1, static_cast<int> (std::lround (m_pFrame->getWidth () * scale)));
 		int h = std::max (1, static_cast<int> (std::lround (m_pFrame->getHeight () * scale)));
-		m_hWnd = CreateWindowExW (0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-		                          w, h, parent, nullptr, thisModule (), nullptr);
+		m_hWnd =
+		    CreateWindowExW (0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+		                     0, w, h, parent, nullptr, thisModule (), nullptr);
 		if (!m_hWnd)
 		{
 			releaseClass ();

@@ -8,7 +8,6 @@
 
 #include <cctype>
 
-
 namespace VSTGUI {
 
 namespace {
