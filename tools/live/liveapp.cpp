@@ -147,14 +147,8 @@ bool CLiveApp::restoreSettings (std::string& szError)
 	if (!m_Options.szPreset.empty ())
 	{
 		// The preset recall goes through the controller as a program change does.
-		std::string szErr;
-		ParamID uProgram = 0;
-		if (!m_pInstance->selectPreset (m_Options.szPreset, szErr))
-		{
-			szError = szErr;
+		if (!m_pInstance->selectPreset (m_Options.szPreset, szError))
 			return false;
-		}
-		(void)uProgram;
 	}
 	if (!bLoaded && m_Options.szPreset.empty ())
 		m_pStore->markSaved ();

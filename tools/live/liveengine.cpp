@@ -219,16 +219,16 @@ void CLiveEngine::connect (const std::vector<std::string>& inPorts, const std::v
 			messages.push_back ("no physical playback port: out_L and out_R stay unconnected");
 		if (ppPlayback)
 			jack_free (ppPlayback);
-		if (inPorts.empty ())
-		{
-			// A MIDI controller plugged into the machine reaches midi_in too.
-			const char** ppMidi = jack_get_ports (m_pClient, nullptr, JACK_DEFAULT_MIDI_TYPE,
-			                                      JackPortIsPhysical | JackPortIsOutput);
-			if (ppMidi && ppMidi[0])
-				connectPort (ppMidi[0], jack_port_name (m_pMidiIn), messages);
-			if (ppMidi)
-				jack_free (ppMidi);
-		}
+	}
+	if (inPorts.empty () && outPorts.empty ())
+	{
+		// By default a MIDI controller plugged into the machine reaches midi_in too.
+		const char** ppMidi = jack_get_ports (m_pClient, nullptr, JACK_DEFAULT_MIDI_TYPE,
+		                                      JackPortIsPhysical | JackPortIsOutput);
+		if (ppMidi && ppMidi[0])
+			connectPort (ppMidi[0], jack_port_name (m_pMidiIn), messages);
+		if (ppMidi)
+			jack_free (ppMidi);
 	}
 
 	auto checkPort = [&] (const std::string& szPort, bool bSource) {
