@@ -17,7 +17,6 @@
 #include <lv2/urid/urid.h>
 
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -218,6 +217,13 @@ CLv2Ui::~CLv2Ui ()
 	}
 	if (m_pController)
 		m_pController->setComponentHandler (nullptr);
+	// What the view left registered.
+	for (auto& h : m_Handlers)
+		if (h.pHandler)
+			h.pHandler->release ();
+	for (auto& t : m_Timers)
+		if (t.pHandler)
+			t.pHandler->release ();
 }
 
 void CLv2Ui::portEvent (uint32_t uPort, uint32_t uSize, uint32_t uFormat, const void* pBuffer)
@@ -292,6 +298,7 @@ tresult PLUGIN_API CLv2Ui::registerEventHandler (Linux::IEventHandler* pHandler,
 {
 	if (!pHandler)
 		return kInvalidArgument;
+	pHandler->addRef ();
 	m_Handlers.push_back ({pHandler, fd});
 	return kResultOk;
 }
@@ -300,7 +307,10 @@ tresult PLUGIN_API CLv2Ui::unregisterEventHandler (Linux::IEventHandler* pHandle
 {
 	for (auto& h : m_Handlers)
 		if (h.pHandler == pHandler)
+		{
 			h.pHandler = nullptr; // dropped after the idle pass that may be running
+			pHandler->release ();
+		}
 	return kResultOk;
 }
 
@@ -309,6 +319,7 @@ tresult PLUGIN_API CLv2Ui::registerTimer (Linux::ITimerHandler* pHandler, Linux:
 	if (!pHandler)
 		return kInvalidArgument;
 	const auto interval = std::chrono::milliseconds (ms > 0 ? ms : 1);
+	pHandler->addRef ();
 	m_Timers.push_back ({pHandler, interval, Clock::now () + interval});
 	return kResultOk;
 }
@@ -317,22 +328,23 @@ tresult PLUGIN_API CLv2Ui::unregisterTimer (Linux::ITimerHandler* pHandler)
 {
 	for (auto& t : m_Timers)
 		if (t.pHandler == pHandler)
+		{
 			t.pHandler = nullptr;
+			pHandler->release ();
+		}
 	return kResultOk;
 }
 
 int CLv2Ui::idle ()
 {
-	// Descriptors with input waiting, then timers that are due; either may unregister itself
-	// or another while it runs, so entries are cleared, then dropped at the end.
+	// Every descriptor, then timers that are due; either may unregister itself or another while
+	// it runs, so entries are cleared, then dropped at the end. A descriptor is served on every
+	// pass, readable or not: the editor's X connection may already hold events that Xlib read
+	// off its socket during an earlier request (a repaint's round trips), which leave nothing to
+	// poll for, and its handler only takes what is pending.
 	for (size_t i = 0; i < m_Handlers.size (); ++i)
-	{
-		if (!m_Handlers[i].pHandler)
-			continue;
-		pollfd p{m_Handlers[i].fd, POLLIN, 0};
-		if (poll (&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) && m_Handlers[i].pHandler)
+		if (m_Handlers[i].pHandler)
 			m_Handlers[i].pHandler->onFDIsSet (m_Handlers[i].fd);
-	}
 	const auto now = Clock::now ();
 	for (size_t i = 0; i < m_Timers.size (); ++i)
 	{
