@@ -89,6 +89,7 @@ private:
 	CLv2Plugin* m_pPlugin = nullptr;
 	IEditController* m_pController = nullptr;
 	IPlugView* m_pView = nullptr;
+	bool m_bAttached = false;
 	bool m_bInWrite = false; // a port write of ours, echoed back by the host
 	std::vector<CEventHandler> m_Handlers;
 	std::vector<CTimer> m_Timers;
@@ -155,18 +156,6 @@ bool CLv2Ui::open (void* pParent, const LV2_Feature* const* ppFeatures, LV2UI_Wi
 		return false;
 	m_pController->setComponentHandler (this);
 	m_pView->setFrame (this);
-	const float fScale = scaleFactorOption (ppFeatures);
-	if (fScale > 0.0f)
-	{
-		IPlugViewContentScaleSupport* pScale = nullptr;
-		if (m_pView->queryInterface (IPlugViewContentScaleSupport::iid, reinterpret_cast<void**> (&pScale)) ==
-		        kResultOk &&
-		    pScale)
-		{
-			pScale->setContentScaleFactor (fScale);
-			pScale->release ();
-		}
-	}
 	// Which children the parent had before, to find the editor's own window among them after.
 	const Window parent = static_cast<Window> (reinterpret_cast<uintptr_t> (pParent));
 	Display* pDisplay = XOpenDisplay (nullptr);
@@ -189,6 +178,7 @@ bool CLv2Ui::open (void* pParent, const LV2_Feature* const* ppFeatures, LV2UI_Wi
 		m_pView->setFrame (nullptr);
 		return false;
 	}
+	m_bAttached = true;
 	std::vector<Window> after;
 	if (pDisplay)
 		XSync (pDisplay, False);
@@ -201,6 +191,21 @@ bool CLv2Ui::open (void* pParent, const LV2_Feature* const* ppFeatures, LV2UI_Wi
 		XCloseDisplay (pDisplay);
 	*pWidget = reinterpret_cast<LV2UI_Widget> (static_cast<uintptr_t> (editor));
 
+	// The host's scale, once the view has its window: it resizes itself through resizeView.
+	const float fScale = scaleFactorOption (ppFeatures);
+
+	if (fScale > 0.0f)
+	{
+		IPlugViewContentScaleSupport* pScale = nullptr;
+		if (m_pView->queryInterface (IPlugViewContentScaleSupport::iid, reinterpret_cast<void**> (&pScale)) ==
+		        kResultOk &&
+		    pScale)
+		{
+			pScale->setContentScaleFactor (fScale);
+			pScale->release ();
+		}
+	}
+
 	ViewRect rect;
 	if (m_pResize && m_pView->getSize (&rect) == kResultOk)
 		m_pResize->ui_resize (m_pResize->handle, rect.getWidth (), rect.getHeight ());
@@ -211,7 +216,8 @@ CLv2Ui::~CLv2Ui ()
 {
 	if (m_pView)
 	{
-		m_pView->removed ();
+		if (m_bAttached)
+			m_pView->removed ();
 		m_pView->setFrame (nullptr);
 		m_pView->release ();
 	}

@@ -651,6 +651,23 @@ TEST (Lv2Render, FactoryPresetAndHighGainInitAsTheRendererGivesThem)
 	EXPECT_GT (maxDifference (before, after), 1e-3);
 }
 
+// Every factory preset, applied through lilv, sounds as the renderer's recall of it.
+TEST (Lv2Render, EveryPresetAsTheRendererGivesIt)
+{
+	const CAudio in = readWav (inputFile ());
+	const std::vector<std::string> names = rendererPresetNames ();
+	ASSERT_EQ (names.size (), 16u);
+	for (const std::string& szName : names)
+	{
+		SCOPED_TRACE (szName);
+		CInstance lv2;
+		ASSERT_TRUE (lv2.valid ());
+		ASSERT_TRUE (lv2.applyPreset (szName));
+		EXPECT_EQ (maxDifference (lv2.render (in, 1000), renderVst3 ("--preset " + quote (szName), "preset")),
+		           0.0);
+	}
+}
+
 // The state extension saves the VST 3 component state's bytes; restoring them elsewhere gives
 // the same sound, and a state from the VST 3 entry moves into the LV2 entry unchanged.
 TEST (Lv2State, RoundTripsAndMovesBetweenFormats)
@@ -764,6 +781,10 @@ TEST (Lv2BadInput, DefinedResultsAndNoCrash)
 		EXPECT_FALSE (zero.valid ());
 		CInstance negative (-44100.0);
 		EXPECT_FALSE (negative.valid ());
+		CInstance odd (22050.5);
+		EXPECT_TRUE (odd.valid ()); // the VST 3 entry takes any positive rate
+		CInstance high (192000.0);
+		EXPECT_TRUE (high.valid ());
 	}
 }
 

@@ -5,7 +5,9 @@
 
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
+#include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
@@ -99,7 +101,7 @@ public:
 	uint32_t port (const char* szSymbol) const { return m_Index.at (szSymbol); }
 
 	// The plug-in's UI in the window, as hosts make an X11 UI.
-	bool openUi ()
+	bool openUi (float fScale = 0.0f)
 	{
 		const LilvUIs* uis = lilv_plugin_get_uis (m_pPlugin);
 		LilvNode* x11 = lilv_new_uri (m_pWorld, LV2_UI__X11UI);
@@ -131,8 +133,21 @@ public:
 		m_ParentFeature = {LV2_UI__parent, reinterpret_cast<void*> (m_Window)};
 		m_InstanceFeature = {LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (m_pInstance)};
 		m_ResizeFeature = {LV2_UI__resize, &m_Resize};
-		const LV2_Feature* features[] = {&m_ParentFeature, &m_InstanceFeature, &m_ResizeFeature,
-		                                 &m_MapFeature, nullptr};
+		m_fScale = fScale;
+		m_Options[0] = {LV2_OPTIONS_INSTANCE,
+		                0,
+		                m_Map.map (this, LV2_UI__scaleFactor),
+		                sizeof (float),
+		                m_Map.map (this, LV2_ATOM__Float),
+		                &m_fScale};
+		m_Options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+		m_OptionsFeature = {LV2_OPTIONS__options, m_Options};
+		const LV2_Feature* features[] = {&m_ParentFeature,
+		                                 &m_InstanceFeature,
+		                                 &m_ResizeFeature,
+		                                 &m_MapFeature,
+		                                 fScale > 0.0f ? &m_OptionsFeature : nullptr,
+		                                 nullptr};
 		const auto write = [] (LV2UI_Controller c, uint32_t uPort, uint32_t uSize, uint32_t uFormat,
 		                       const void* pBuffer) {
 			if (uFormat == 0 && uSize == sizeof (float))
@@ -204,6 +219,9 @@ private:
 	std::map<std::string, LV2_URID> m_Ids;
 	LV2_Feature m_MapFeature{}, m_ParentFeature{}, m_InstanceFeature{}, m_ResizeFeature{};
 	LV2UI_Resize m_Resize{};
+	float m_fScale = 0.0f;
+	LV2_Options_Option m_Options[2]{};
+	LV2_Feature m_OptionsFeature{};
 	LilvWorld* m_pWorld = nullptr;
 	const LilvPlugin* m_pPlugin = nullptr;
 	LilvInstance* m_pInstance = nullptr;
@@ -271,4 +289,16 @@ TEST (Lv2Ui, EditsBecomePortWritesAndPortEventsRedraw)
 	host.portEvent (9999, 1.0f);
 	host.portEvent (host.port ("Distortion"), NAN);
 	host.idle (50);
+}
+
+// The host's scale factor option: the editor opens at that scale and tells the host its size.
+TEST (Lv2Ui, OpensAtTheHostsScale)
+{
+	CUiHost host;
+	ASSERT_TRUE (host.hasDisplay ()) << "no X display (run under xvfb-run)";
+	ASSERT_TRUE (host.hasInstance ());
+	ASSERT_TRUE (host.openUi (2.0f));
+	host.idle (100);
+	EXPECT_EQ (host.m_nWidth, 612);
+	EXPECT_EQ (host.m_nHeight, 852);
 }
