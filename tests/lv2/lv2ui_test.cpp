@@ -103,22 +103,31 @@ public:
 	// The plug-in's UI in the window, as hosts make an X11 UI.
 	bool openUi (float fScale = 0.0f)
 	{
-		const LilvUIs* uis = lilv_plugin_get_uis (m_pPlugin);
+		// The X11 UI's binary, bundle and URI (the collection is ours to free).
+		LilvUIs* uis = lilv_plugin_get_uis (m_pPlugin);
 		LilvNode* x11 = lilv_new_uri (m_pWorld, LV2_UI__X11UI);
-		const LilvUI* ui = nullptr;
+		std::string szBinary, szBundle, szUiUri;
 		LILV_FOREACH (uis, it, uis)
-		if (lilv_ui_is_a (lilv_uis_get (uis, it), x11))
-			ui = lilv_uis_get (uis, it);
+		{
+			const LilvUI* ui = lilv_uis_get (uis, it);
+			if (!lilv_ui_is_a (ui, x11))
+				continue;
+			char* szPath = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
+			szBinary = szPath;
+			lilv_free (szPath);
+			szPath = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_bundle_uri (ui)), nullptr);
+			szBundle = szPath;
+			lilv_free (szPath);
+			szUiUri = lilv_node_as_uri (lilv_ui_get_uri (ui));
+		}
 		lilv_node_free (x11);
-		if (!ui)
+		lilv_uis_free (uis);
+		if (szBinary.empty ())
 			return false;
-		char* szBinary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
-		m_pUiLibrary = dlopen (szBinary, RTLD_NOW | RTLD_LOCAL);
-		lilv_free (szBinary);
+		m_pUiLibrary = dlopen (szBinary.c_str (), RTLD_NOW | RTLD_LOCAL);
 		if (!m_pUiLibrary)
 			return false;
 		auto pEntry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (m_pUiLibrary, "lv2ui_descriptor"));
-		const std::string szUiUri = lilv_node_as_uri (lilv_ui_get_uri (ui));
 		for (uint32_t i = 0; pEntry && (m_pUiDescriptor = pEntry (i)); ++i)
 			if (szUiUri == m_pUiDescriptor->URI)
 				break;
@@ -153,10 +162,8 @@ public:
 			if (uFormat == 0 && uSize == sizeof (float))
 				static_cast<CUiHost*> (c)->m_Writes.push_back ({uPort, *static_cast<const float*> (pBuffer)});
 		};
-		char* szBundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_bundle_uri (ui)), nullptr);
-		m_pUi = m_pUiDescriptor->instantiate (m_pUiDescriptor, LV2_URI, szBundle, write, this, &m_Widget,
-		                                      features);
-		lilv_free (szBundle);
+		m_pUi = m_pUiDescriptor->instantiate (m_pUiDescriptor, LV2_URI, szBundle.c_str (), write, this,
+		                                      &m_Widget, features);
 		if (!m_pUi)
 			return false;
 		m_pIdle = static_cast<const LV2UI_Idle_Interface*> (
