@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,10 +107,13 @@ CAudio testSignal ()
 	return a;
 }
 
+// ctest runs each test in a process of its own, several at once: each process writes its
+// files (the shared input among them) into a folder of its own.
 std::string workDir ()
 {
-	fs::create_directories (WORK_DIR);
-	return WORK_DIR;
+	static const std::string szDir = std::string (WORK_DIR) + "/" + std::to_string (getpid ());
+	fs::create_directories (szDir);
+	return szDir;
 }
 
 std::string inputFile ()
