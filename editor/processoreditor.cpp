@@ -63,6 +63,12 @@ IPlugView* ProcessorEditor::createView(Processor& processor, FIDString szName)
 
 	findEditorResources();
 	auto* pEditor = new VST3EditorQV(&processor, "Editor", "kest.uidesc");
+	// A missing or damaged description: no editor, and the host shows its generic one.
+	if (!pEditor->isDescriptionLoaded())
+	{
+		pEditor->release();
+		return nullptr;
+	}
 	pEditor->m_nKnobMode = pPlugIn->m_nKnobMode;
 	pEditor->setPlugIn(pPlugIn);
 	return pEditor;

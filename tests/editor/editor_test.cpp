@@ -7,6 +7,7 @@
 #include "../common/allocationcount.h"
 #include "../hostbinding/testplugin.h"
 
+#include "gui/cbitmap.h"
 #include "gui/conoffbutton.h"
 #include "gui/ctextlabel.h"
 #include "gui/cvstguitimer.h"
@@ -502,6 +503,13 @@ TEST (EditorMessages, MissingDescriptionGivesNoEditorWindow)
 	EXPECT_FALSE (editor->openOffscreen ());
 	auto wrongTemplate = Steinberg::owned (new VST3EditorQV (pedal.get (), "NoTemplate", "kest.uidesc"));
 	EXPECT_FALSE (wrongTemplate->openOffscreen ());
+	// Without its description the module offers no editor: the host shows its generic one.
+	CBitmap::setResourceFolder ("/nonexistent/");
+	IPlugView* view = pedal->createView (ViewType::kEditor);
+	CBitmap::setResourceFolder (resourceFolder ());
+	EXPECT_EQ (view, nullptr);
+	if (view)
+		view->release ();
 }
 
 TEST (EditorRealTime, ProcessAllocatesNothingWhileTheEditorTicks)

@@ -2,6 +2,7 @@
 // small tools the Wine tests use. One check per command; exit status 0 passed, 1 failed.
 //   module BUNDLE         factory, class ID bytes, InitDll/ExitDll, VSTPluginMain, createView,
 //                         MXCSR
+//   nodescription DLL     a module with a damaged description gives no editor
 //   entry DLL WORKDIR     what DllMain keeps, for a copy of DLL in folders of WORKDIR
 //   tone OUT.wav          writes the test signal (stereo, 48 kHz, 2 s)
 //   compare A.wav B.wav TOLERANCE   sample by sample; prints the largest difference
@@ -194,6 +195,42 @@ void checkEntryFrom (const std::string& szDll, const std::wstring& szFolder, con
 		FreeLibrary (hModule);
 }
 
+// A module whose description resource is damaged: the instance works, createView answers null.
+int checkNoDescription (const std::string& szModule)
+{
+	ModuleLoader loader;
+	std::string szError;
+	if (!loader.load (szModule, szError))
+	{
+		check (false, szError);
+		return 1;
+	}
+	IPluginFactory* pFactory = loader.factory ();
+	PClassInfo info {};
+	IComponent* pComponent = nullptr;
+	check (pFactory->getClassInfo (0, &info) == kResultOk &&
+	           pFactory->createInstance (info.cid, IComponent::iid, reinterpret_cast<void**> (&pComponent)) ==
+	               kResultOk &&
+	           pComponent && pComponent->initialize (nullptr) == kResultOk,
+	       "an instance");
+	if (!pComponent)
+		return 1;
+	IEditController* pController = nullptr;
+	pComponent->queryInterface (IEditController::iid, reinterpret_cast<void**> (&pController));
+	for (int i = 0; i < 3; ++i)
+	{
+		IPlugView* pView = pController ? pController->createView (ViewType::kEditor) : nullptr;
+		check (pController && !pView, "createView answers null: the host shows its generic editor");
+		if (pView)
+			pView->release ();
+	}
+	if (pController)
+		pController->release ();
+	pComponent->terminate ();
+	pComponent->release ();
+	return g_nFailures ? 1 : 0;
+}
+
 int checkEntry (const std::string& szDll, const std::string& szWork)
 {
 	const std::wstring work = wide (szWork);
@@ -285,6 +322,8 @@ int main (int argc, char** argv)
 	const std::string szCommand = argc > 1 ? argv[1] : "";
 	if (szCommand == "module" && argc == 3)
 		return checkModule (argv[2]);
+	if (szCommand == "nodescription" && argc == 3)
+		return checkNoDescription (argv[2]);
 	if (szCommand == "entry" && argc == 4)
 		return checkEntry (argv[2], argv[3]);
 	if (szCommand == "tone" && argc == 3)

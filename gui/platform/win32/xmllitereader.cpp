@@ -39,14 +39,19 @@ std::string narrow (const WCHAR* text, UINT length)
 // {7279FC81-709D-4095-B63D-69FE4B0D9030}
 const IID kIXmlReader = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
-bool readElements (IXmlReader* reader, UIXmlNode& root)
+bool readElements (IXmlReader* reader, size_t textSize, UIXmlNode& root)
 {
 	std::vector<UIXmlNode*> open; // the elements whose end is still to come
 	bool haveRoot = false;
 	XmlNodeType type;
 	HRESULT hr;
+	// Every node takes at least one byte of the text: more nodes than bytes means a reader
+	// stuck at a cut-off end (Wine's repeats the last whitespace there).
+	size_t budget = textSize + 16;
 	while ((hr = reader->Read (&type)) == S_OK)
 	{
+		if (budget-- == 0)
+			return false;
 		if (type == XmlNodeType_Element)
 		{
 			UIXmlNode* node;
@@ -113,7 +118,7 @@ bool readXmlDocument (const std::string& text, UIXmlNode& root)
 		if (reader->SetInput (stream) == S_OK)
 		{
 			UIXmlNode parsed;
-			ok = readElements (reader, parsed);
+			ok = readElements (reader, text.size (), parsed);
 			if (ok)
 				root = std::move (parsed);
 		}
