@@ -69,6 +69,8 @@ struct CCircuitFilter::TTables
     const double* pSplitIm;
     const double* pRowTwiddles;
     std::unique_ptr<int[]> pBitReversed;
+    // A spectrum of zeros (2B values), never written.
+    const double* pZeroSpectrum;
 
     // The design's inverse transform of N/2 complex points: the split's W^j = e^(-i 2 pi j /
     // N), j = 0..N/2, the stage twiddles (span s at offset s/2 - 1) and the bit-reversed
@@ -89,7 +91,7 @@ CCircuitFilter::TTables::TTables(int nDesignLength, int nBlockSize)
     const int B = nBlockSize;
     const int F = 2 * B;
     const int nLine = cacheLines(2 * B + 2);
-    pBlockStorage.reset(new double[4 * cacheLines(B) + nLine + 128 + 8]());
+    pBlockStorage.reset(new double[4 * cacheLines(B) + nLine + 128 + cacheLines(2 * B) + 8]());
     double* t = alignToCacheLine(pBlockStorage.get());
     double* pFwRe = t;
     double* pFwIm = t + cacheLines(B);
@@ -129,6 +131,7 @@ CCircuitFilter::TTables::TTables(int nDesignLength, int nBlockSize)
     pSplitRe = pSpRe;
     pSplitIm = pSpIm;
     pRowTwiddles = pRows;
+    pZeroSpectrum = pRows + 128;
     pBitReversed.reset(new int[B]);
     fillBitReversed(pBitReversed.get(), B);
 
@@ -310,7 +313,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     std::fill_n(m_pZeroPartition.get(), m_nPartitions, true);
 
     const int nLine = cacheLines(B);
-    m_pBuffers.reset(new double[15 * nLine + 8]());
+    m_pBuffers.reset(new double[13 * nLine + 8]());
     double* p = alignToCacheLine(m_pBuffers.get());
     for (int i = 0; i < 2; ++i)
     {
@@ -331,7 +334,6 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pNextOutput = p + 6 * nLine;
     m_pNextSumRe = p + 7 * nLine;
     m_pNextSumIm = p + 8 * nLine;
-    m_pZeroSpectrum = p + 9 * nLine; // 2B zeros, never written
 
     // The shared tables.
     const TTables& tables = *m_pTables;
@@ -343,6 +345,7 @@ CCircuitFilter::CCircuitFilter(const Config& c)
     m_pSplitIm = tables.pSplitIm;
     m_pRowTwiddles = tables.pRowTwiddles;
     m_pBitReversed = tables.pBitReversed.get();
+    m_pZeroSpectrum = tables.pZeroSpectrum;
 
     buildSchedule();
     reset();
@@ -516,6 +519,30 @@ void CCircuitFilter::endOfBlock()
     if (m_nReadPos >= m_nResponseEnd)
         m_nReadPos = m_nResponseOffset;
     m_pReadTaps = &m_pWorkingResponse[m_nReadPos];
+}
+
+void CCircuitFilter::prefetchBlock()
+{
+    // What the block's samples read and write one by one, and what its first pieces reach
+    // first: the taps it collects, the taps its comparison reads, the ring slot its input
+    // spectrum goes to (untouched since the last turn of the partitions), the output block
+    // and the blocks being collected (untouched while a host ran its other plug-ins).
+    // Asked for together on the block's first sample, they arrive in the time of one miss
+    // instead of one after another.
+    const int B = m_nBlockSize;
+    const double* pTransformed =
+        &m_pTransformedTaps[(m_nLastPartition < 0 ? 0 : m_nLastPartition) * B + m_nResponseOffset];
+    double* pSlot = m_delayLine.inputSlot(m_nInputSlot);
+    for (int i = 0; i < B; i += 8)
+    {
+        __builtin_prefetch(m_pReadTaps + i, 0, 3);
+        __builtin_prefetch(pTransformed + i, 0, 3);
+        __builtin_prefetch(pSlot + i, 1, 3);
+        __builtin_prefetch(pSlot + B + i, 1, 3);
+        __builtin_prefetch(m_pOutputBlock + i, 0, 3);
+        __builtin_prefetch(m_pCollectInput + i, 1, 3);
+        __builtin_prefetch(m_pCollectResponse + i, 1, 3);
+    }
 }
 
 void CCircuitFilter::firstStage(const double* pBlock)

@@ -113,6 +113,8 @@ public:
     void processSample(double x)
     {
         const int k = m_nBlockPos;
+        if (k == 0)
+            prefetchBlock();
         m_pCollectInput[k] = x;
         m_pCollectResponse[k] = m_pReadTaps[k].load(std::memory_order_relaxed);
         // A paired second stage's block work is run by the first stage; many samples have
@@ -319,6 +321,8 @@ private:
     void inverseSplitPart(int nPart);
     static const int kSplitParts = 4;
     void endOfBlock();
+    // Asks the caches for the cold memory of the block that begins.
+    void prefetchBlock();
 
     // Configuration
     int m_nDesignLength;   // taps of the designed, window and working responses
