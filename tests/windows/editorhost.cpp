@@ -4,6 +4,7 @@
 //   korvessa-editorhost BUNDLE [PICTURE_PREFIX]   (pictures of the window at 1x and 2x)
 #include "gui/platform/iplatformbitmap.h"
 #include "hosting/moduleloader.h"
+#include "vst2/aeffect.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -13,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,81 @@ std::vector<uint32_t> toneKnob (HWND window)
 	return knob;
 }
 
+// What the VST 2 entry tells its host.
+struct CVst2Call
+{
+	int32_t nOpcode;
+	int32_t nIndex;
+};
+std::vector<CVst2Call> g_Vst2Calls;
+
+intptr_t vst2Host (AEffect*, int32_t nOpcode, int32_t nIndex, intptr_t, void*, float)
+{
+	g_Vst2Calls.push_back ({nOpcode, nIndex});
+	if (nOpcode == audioMasterVersion)
+		return 2400;
+	return nOpcode == audioMasterSizeWindow ? 1 : 0;
+}
+
+bool vst2Saw (int32_t nOpcode, int32_t nIndex)
+{
+	for (const CVst2Call& c : g_Vst2Calls)
+		if (c.nOpcode == nOpcode && c.nIndex == nIndex)
+			return true;
+	return false;
+}
+
+// The editor through VSTPluginMain: effEditGetRect, effEditOpen with the host's HWND,
+// effEditIdle, effEditClose.
+void runVst2 (ModuleLoader& loader, HWND host)
+{
+	using Vst2Main = AEffect* (*)(audioMasterCallback);
+	auto pMain = reinterpret_cast<Vst2Main> (loader.symbol ("VSTPluginMain"));
+	AEffect* pEffect = pMain ? pMain (&vst2Host) : nullptr;
+	check (pEffect && (pEffect->flags & effFlagsHasEditor), "VST 2: the flags say the effect has an editor");
+	if (!pEffect)
+		return;
+	auto dispatch = [pEffect] (int32_t nOpcode, int32_t nIndex, void* ptr) {
+		return pEffect->dispatcher (pEffect, nOpcode, nIndex, 0, ptr, 0.0f);
+	};
+	int32_t nMids = -1;
+	for (int32_t i = 0; i < pEffect->numParams && nMids < 0; ++i)
+	{
+		char szName[64] = {};
+		dispatch (effGetParamName, i, szName);
+		if (std::strcmp (szName, "Mids") == 0)
+			nMids = i;
+	}
+	ERect* pRect = nullptr;
+	check (dispatch (effEditGetRect, 0, &pRect) == 1 && pRect && pRect->right - pRect->left == 306 &&
+	           pRect->bottom - pRect->top == 426,
+	       "VST 2: effEditGetRect answers 306 x 426");
+	check (dispatch (effEditOpen, 0, host) == 1, "VST 2: effEditOpen with the host's HWND");
+	HWND child = GetWindow (host, GW_CHILD);
+	check (child != nullptr, "VST 2: the editor's child window");
+	for (int i = 0; i < 10; ++i)
+	{
+		dispatch (effEditIdle, 0, nullptr);
+		pump (20);
+	}
+	g_Vst2Calls.clear ();
+	if (child)
+	{
+		send (child, WM_LBUTTONDOWN, MK_LBUTTON, 152, 78);
+		for (int y = 76; y >= 40; y -= 4)
+			send (child, WM_MOUSEMOVE, MK_LBUTTON, 152, y);
+		send (child, WM_LBUTTONUP, 0, 152, 40);
+	}
+	dispatch (effEditIdle, 0, nullptr);
+	check (nMids >= 0 && vst2Saw (audioMasterBeginEdit, nMids) && vst2Saw (audioMasterAutomate, nMids) &&
+	           vst2Saw (audioMasterEndEdit, nMids),
+	       "VST 2: a drag on Tone: begin edit, automate, end edit of Mids");
+	dispatch (effEditClose, 0, nullptr);
+	check (GetWindow (host, GW_CHILD) == nullptr, "VST 2: no child window after effEditClose");
+	check (!timerMessagesArrive (200), "VST 2: no timer after effEditClose");
+	dispatch (effClose, 0, nullptr);
+}
+
 HWND makeHostWindow ()
 {
 	WNDCLASSW wc = {};
@@ -287,6 +364,8 @@ int run (const std::string& szBundle, const std::string& szPictures)
 	check (nGdiAfter <= nGdiBefore + 2 && nUserAfter <= nUserBefore + 2,
 	       "a hundred editors opened and closed leave no GDI or user objects");
 	check (GetWindow (host, GW_CHILD) == nullptr, "no child window left");
+
+	runVst2 (loader, host);
 
 	DestroyWindow (host);
 	pController->setComponentHandler (nullptr);
