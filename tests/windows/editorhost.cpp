@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -316,6 +317,38 @@ int run (const std::string& szBundle, const std::string& szPictures)
 	send (child, WM_LBUTTONUP, 0, 152, 40);
 	check (handler.saw ('b', kMids) && handler.saw ('p', kMids) && handler.saw ('e', kMids),
 	       "a drag on Tone: beginEdit, performEdit, endEdit of Mids");
+	// Ctrl-click brings the knob to its default (the description's, 0.5); with Shift a drag
+	// moves it less.
+	handler.edits.clear ();
+	send (child, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 152, 78);
+	send (child, WM_LBUTTONUP, MK_CONTROL, 152, 78);
+	check (!handler.edits.empty () && handler.saw ('p', kMids) &&
+	           std::abs (pController->getParamNormalized (kMids) - 0.5) < 1e-6,
+	       "Ctrl-click on Tone: Mids at its default");
+	auto dragBy = [&] (WPARAM keys, int pixels) {
+		double before = pController->getParamNormalized (kMids);
+		send (child, WM_LBUTTONDOWN, MK_LBUTTON | keys, 152, 78);
+		for (int y = 78; y >= 78 - pixels; y -= 2)
+			send (child, WM_MOUSEMOVE, MK_LBUTTON | keys, 152, y);
+		send (child, WM_LBUTTONUP, keys, 152, 78 - pixels);
+		return std::abs (pController->getParamNormalized (kMids) - before);
+	};
+	double dCoarse = dragBy (0, 10);
+	send (child, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 152, 78);
+	send (child, WM_LBUTTONUP, MK_CONTROL, 152, 78);
+	double dFine = dragBy (MK_SHIFT, 10);
+	check (dCoarse > 0 && dFine > 0 && dFine < dCoarse / 2, "Shift-drag on Tone moves it less");
+
+	// The wheel over Tone turns it (its position comes in screen coordinates).
+	{
+		double before = pController->getParamNormalized (kMids);
+		POINT p = {152, 78};
+		ClientToScreen (child, &p);
+		SendMessageW (child, WM_MOUSEWHEEL, MAKEWPARAM (0, WHEEL_DELTA), MAKELPARAM (p.x, p.y));
+		pump (20);
+		check (pController->getParamNormalized (kMids) > before, "the wheel over Tone turns it up");
+	}
+
 	send (child, WM_LBUTTONDOWN, MK_LBUTTON, 40, 369);
 	send (child, WM_LBUTTONUP, 0, 40, 369);
 	check (handler.saw ('b', kIncapFilter) && handler.saw ('p', kIncapFilter) &&
