@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,11 +47,17 @@ const char* const kPrefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .
                               "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n"
                               "@prefix log:   <http://lv2plug.in/ns/ext/log#> .\n\n";
 
-// A number as Turtle reads it back to the same float.
+// A number as Turtle reads it back to the same float: the shortest decimal form that does.
 std::string number (double d)
 {
+	const float f = static_cast<float> (d);
 	char buf[40];
-	std::snprintf (buf, sizeof buf, "%.9g", d);
+	for (int nDigits = 1; nDigits <= 9; ++nDigits)
+	{
+		std::snprintf (buf, sizeof buf, "%.*g", nDigits, static_cast<double> (f));
+		if (static_cast<float> (std::strtod (buf, nullptr)) == f)
+			break;
+	}
 	std::string s = buf;
 	if (s.find_first_of (".eEn") == std::string::npos)
 		s += ".0";
@@ -131,7 +138,7 @@ std::string controlPort (const CControlPort& port, uint32_t uIndex)
 			o << "\t\tunits:unit " << szUnit << " ;\n";
 	}
 	std::string s = o.str ();
-	s.erase (s.size () - 2); // the last " ;\n"
+	s.erase (s.size () - 3); // the last " ;\n"
 	return s + "\n";
 }
 
