@@ -102,14 +102,19 @@ public:
 
 	void readEvents ()
 	{
-		while (XPending (m_pDisplay) > 0)
+		// Painting makes round trips, and Xlib queues what arrives meanwhile without the socket
+		// becoming readable again: read until the queue stays empty after a paint.
+		do
 		{
-			XEvent e;
-			XNextEvent (m_pDisplay, &e);
-			handle (e);
-		}
-		if (m_pFrame->needsRepaint ())
-			paint ();
+			while (XPending (m_pDisplay) > 0)
+			{
+				XEvent e;
+				XNextEvent (m_pDisplay, &e);
+				handle (e);
+			}
+			if (m_pFrame->needsRepaint ())
+				paint ();
+		} while (XEventsQueued (m_pDisplay, QueuedAlready) > 0);
 	}
 
 private:
