@@ -3,7 +3,7 @@
 // The renderer's own work is included (block copies, peaks); file I/O is not. The machine's
 // other load shows in the wall-clock figure; realtime_factor_cpu counts this process's CPU time.
 #include "demophrase.h"
-#include "pluginhost.h"
+#include "hosting/pluginhost.h"
 #include "renderjob.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // window or the server ends it.
 #pragma once
 
+#include "hosting/pluginhost.h"
 #include "liveengine.h"
 #include "options.h"
-#include "pluginhost.h"
 #include "statestore.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 // the callback outputs silence.
 #pragma once
 
-#include "pluginhost.h"
 #include "hosting/eventlist.h"
+#include "hosting/pluginhost.h"
 
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>

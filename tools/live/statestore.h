@@ -3,7 +3,7 @@
 // renamed over the old one, so that a crash never leaves half a file.
 #pragma once
 
-#include "pluginhost.h"
+#include "hosting/pluginhost.h"
 
 #include <string>
 

@@ -2,12 +2,12 @@
 // exit status, with no output file left behind.
 #include "audiofile.h"
 #include "demophrase.h"
-#include "files.h"
+#include "hosting/files.h"
+#include "hosting/pluginhost.h"
+#include "hosting/text.h"
 #include "options.h"
 #include "plot.h"
-#include "pluginhost.h"
 #include "renderjob.h"
-#include "text.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 

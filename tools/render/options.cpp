@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "text.h"
+#include "hosting/text.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "renderjob.h"
 
-#include "text.h"
+#include "hosting/text.h"
 
 #include <unistd.h>
 

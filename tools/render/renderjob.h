@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audiofile.h"
-#include "pluginhost.h"
+#include "hosting/pluginhost.h"
 
 #include <cstdint>
 #include <string>

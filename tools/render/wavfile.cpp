@@ -3,7 +3,7 @@
 // WAVE_FORMAT_EXTENSIBLE; writes 32-bit float WAV. Same interface and rules as audiofile.cpp:
 // the output goes to a temporary file beside the target, renamed over it only when complete.
 #include "audiofile.h"
-#include "files.h"
+#include "hosting/files.h"
 
 #include <cerrno>
 #include <csignal>

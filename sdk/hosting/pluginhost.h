@@ -1,12 +1,13 @@
-// The renderer's side of the VST 3 conversation: loading a module (through the shared
-// ModuleLoader: dlopen and ModuleEntry, or LoadLibraryW and InitDll) and driving one effect instance through IComponent, IAudioProcessor and
-// IEditController the way a host does. Everything here runs on the renderer's one thread.
+// The host's side of the VST 3 conversation, shared by korvessa-render and korvessa-live: loading
+// a module (through ModuleLoader: dlopen and ModuleEntry, or LoadLibraryW and InitDll) and driving
+// one effect instance through IComponent, IAudioProcessor and IEditController the way a host does.
+// The renderer calls all of it from its one thread.
 #pragma once
 
-#include "hosting/hostprocessdata.h"
-#include "hosting/moduleloader.h"
-#include "hosting/parameterchanges.h"
-#include "hosting/plugincomponents.h"
+#include "hostprocessdata.h"
+#include "moduleloader.h"
+#include "parameterchanges.h"
+#include "plugincomponents.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -28,7 +29,7 @@ class HostApplication;
 namespace korvessa {
 namespace render {
 
-/** Where the renderer looks for its plug-in when no --plugin is given. */
+/** Where the host looks for its plug-in when none is given (korvessa-render's --plugin). */
 std::string defaultPluginPath ();
 
 /** A loaded VST 3 module and its factory. Unloads on destruction. */
@@ -54,7 +55,7 @@ private:
 	Steinberg::Vst::ModuleLoader m_Loader;
 };
 
-/** What the renderer knows of one host parameter. */
+/** What the host knows of one plug-in parameter. */
 struct CParamInfo
 {
 	Steinberg::Vst::ParamID uId = 0;

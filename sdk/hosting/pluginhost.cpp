@@ -8,7 +8,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "iviewsnapshot.h"
-#include "hosting/hostowned.h"
+#include "hostowned.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"

@@ -1,5 +1,5 @@
-// Small text helpers of the renderer: case-insensitive comparison, number parsing and
-// formatting. UTF-16 texts are converted by sdk/utf16.h.
+// Small text helpers of our hosts (the renderer, korvessa-live): case-insensitive comparison,
+// number parsing and formatting. UTF-16 texts are converted by sdk/utf16.h.
 #pragma once
 
 #include <cstddef>
