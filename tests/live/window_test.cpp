@@ -1,5 +1,7 @@
 // korvessa-live's window under a virtual X server: it opens with the pedal's editor and the
 // strip, its buttons work, a screenshot shows both, and closing it saves and quits.
+#include "childprocess.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -7,10 +9,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,54 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
+using korvessa_test::CChild;
+using korvessa_test::slurp;
 
 namespace {
-
-std::string slurp (const fs::path& p)
-{
-	std::ifstream f (p, std::ios::binary);
-	std::stringstream ss;
-	ss << f.rdbuf ();
-	return ss.str ();
-}
-
-pid_t spawn (const std::vector<std::string>& args, const fs::path& log)
-{
-	std::vector<char*> argv;
-	for (const auto& a : args)
-		argv.push_back (const_cast<char*> (a.c_str ()));
-	argv.push_back (nullptr);
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init (&actions);
-	posix_spawn_file_actions_addopen (&actions, 1, log.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_adddup2 (&actions, 1, 2);
-	pid_t pid = -1;
-	if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data (), environ) != 0)
-		pid = -1;
-	posix_spawn_file_actions_destroy (&actions);
-	return pid;
-}
-
-int waitExit (pid_t pid, double dSeconds)
-{
-	const auto end = std::chrono::steady_clock::now () + std::chrono::duration<double> (dSeconds);
-	while (std::chrono::steady_clock::now () < end)
-	{
-		int nStatus = 0;
-		if (waitpid (pid, &nStatus, WNOHANG) == pid)
-			return WIFEXITED (nStatus) ? WEXITSTATUS (nStatus) : -1;
-		std::this_thread::sleep_for (std::chrono::milliseconds (20));
-	}
-	return -2;
-}
 
 bool waitFor (const std::function<bool ()>& done, double dSeconds)
 {
@@ -151,25 +110,27 @@ TEST (LiveWindow, ShowsTheEditorAndTheStripAndClosesSavingTheSettings)
 	const fs::path dir = fs::temp_directory_path () / szServer;
 	fs::remove_all (dir);
 	fs::create_directories (dir);
-	const pid_t jackd =
-	    spawn ({JACKD, "--no-realtime", "-n", szServer, "-d", "dummy", "-r", "48000", "-p", "64"},
-	           dir / "jackd.log");
-	ASSERT_GT (jackd, 0);
+	CChild jackd;
+	ASSERT_TRUE (
+	    jackd.start ({JACKD, "--no-realtime", "-n", szServer, "-d", "dummy", "-r", "48000", "-p", "64"},
+	                 dir / "jackd.log"));
 	setenv ("JACK_DEFAULT_SERVER", szServer.c_str (), 1);
 	setenv ("XDG_CONFIG_HOME", dir.c_str (), 1);
 	setenv ("KORVESSA_LIVE_SCALE", "1", 1);
 	// The server needs a moment; korvessa-live refuses to start without one, so retry.
-	pid_t live = -1;
+	CChild live;
 	const fs::path log = dir / "live.log";
-	for (int nTry = 0; nTry < 50 && live < 0; ++nTry)
+	bool bStarted = false;
+	for (int nTry = 0; nTry < 50 && !bStarted; ++nTry)
 	{
 		std::this_thread::sleep_for (std::chrono::milliseconds (200));
-		const pid_t p =
-		    spawn ({LIVE_TOOL, "--plugin", KORVESSA_BUNDLE, "--no-connect", "--preset", "3"}, log);
-		if (waitExit (p, 1.0) == -2)
-			live = p;
+		if (live.start ({LIVE_TOOL, "--plugin", KORVESSA_BUNDLE, "--no-connect", "--preset", "3"}, log))
+		{
+			live.wait (1.0);
+			bStarted = live.running ();
+		}
 	}
-	ASSERT_GT (live, 0) << slurp (log);
+	ASSERT_TRUE (bStarted) << slurp (log);
 
 	Window w = 0;
 	ASSERT_TRUE (waitFor ([&] { return (w = findLiveWindow (d)) != 0; }, 20.0)) << slurp (log);
@@ -218,10 +179,10 @@ TEST (LiveWindow, ShowsTheEditorAndTheStripAndClosesSavingTheSettings)
 	e.xclient.data.l[1] = CurrentTime;
 	XSendEvent (d, w, False, NoEventMask, &e);
 	XFlush (d);
-	EXPECT_EQ (waitExit (live, 20.0), 0) << slurp (log);
+	EXPECT_EQ (live.wait (20.0), 0) << slurp (log);
 	EXPECT_TRUE (fs::exists (dir / "korvessa" / "live.vstpreset"));
-	kill (jackd, SIGTERM);
-	waitExit (jackd, 10.0);
+	jackd.kill (SIGTERM);
+	jackd.wait (10.0);
 	XCloseDisplay (d);
 	if (!::testing::Test::HasFailure ())
 		fs::remove_all (dir);
