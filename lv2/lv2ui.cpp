@@ -6,6 +6,7 @@
 // Every entry point runs on the host's UI thread.
 #include "lv2plugin.h"
 
+#include "hosting/hostrunloop.h"
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -33,11 +33,9 @@ namespace lv2 {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Host side of the embedded editor: its frame, its run loop and its controller's component
 // handler, which turns edits into port writes.
-class CLv2Ui final : public IPlugFrame, public Linux::IRunLoop, public IComponentHandler
+class CLv2Ui final : public IPlugFrame, public Linux::HostRunLoop, public IComponentHandler
 {
 public:
 	static CLv2Ui* create (LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* pWidget,
@@ -49,12 +47,7 @@ public:
 
 	// IPlugFrame
 	tresult PLUGIN_API resizeView (IPlugView* pView, ViewRect* pNewSize) override;
-	// Linux::IRunLoop
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* pHandler,
-	                                         Linux::FileDescriptor fd) override;
-	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* pHandler) override;
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* pHandler, Linux::TimerInterval ms) override;
-	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* pHandler) override;
+	// Linux::IRunLoop is HostRunLoop's, served from idle ().
 	// IComponentHandler
 	tresult PLUGIN_API beginEdit (ParamID) override { return kResultOk; }
 	tresult PLUGIN_API performEdit (ParamID uId, ParamValue dNormalized) override;
@@ -70,18 +63,6 @@ private:
 	bool open (void* pParent, const LV2_Feature* const* ppFeatures, LV2UI_Widget* pWidget);
 	void writePort (ParamID uId, double dNormalized);
 
-	struct CEventHandler
-	{
-		Linux::IEventHandler* pHandler;
-		int fd;
-	};
-	struct CTimer
-	{
-		Linux::ITimerHandler* pHandler;
-		std::chrono::milliseconds interval;
-		Clock::time_point next;
-	};
-
 	std::atomic<uint32> m_nRefs{1};
 	LV2UI_Write_Function m_Write = nullptr;
 	LV2UI_Controller m_pHostController = nullptr;
@@ -91,8 +72,6 @@ private:
 	IPlugView* m_pView = nullptr;
 	bool m_bAttached = false;
 	bool m_bInWrite = false; // a port write of ours, echoed back by the host
-	std::vector<CEventHandler> m_Handlers;
-	std::vector<CTimer> m_Timers;
 };
 
 float scaleFactorOption (const LV2_Feature* const* ppFeatures)
@@ -223,13 +202,6 @@ CLv2Ui::~CLv2Ui ()
 	}
 	if (m_pController)
 		m_pController->setComponentHandler (nullptr);
-	// What the view left registered.
-	for (auto& h : m_Handlers)
-		if (h.pHandler)
-			h.pHandler->release ();
-	for (auto& t : m_Timers)
-		if (t.pHandler)
-			t.pHandler->release ();
 }
 
 void CLv2Ui::portEvent (uint32_t uPort, uint32_t uSize, uint32_t uFormat, const void* pBuffer)
@@ -300,71 +272,14 @@ tresult PLUGIN_API CLv2Ui::resizeView (IPlugView* pView, ViewRect* pNewSize)
 	return pView->onSize (pNewSize);
 }
 
-tresult PLUGIN_API CLv2Ui::registerEventHandler (Linux::IEventHandler* pHandler, Linux::FileDescriptor fd)
-{
-	if (!pHandler)
-		return kInvalidArgument;
-	pHandler->addRef ();
-	m_Handlers.push_back ({pHandler, fd});
-	return kResultOk;
-}
-
-tresult PLUGIN_API CLv2Ui::unregisterEventHandler (Linux::IEventHandler* pHandler)
-{
-	for (auto& h : m_Handlers)
-		if (h.pHandler == pHandler)
-		{
-			h.pHandler = nullptr; // dropped after the idle pass that may be running
-			pHandler->release ();
-		}
-	return kResultOk;
-}
-
-tresult PLUGIN_API CLv2Ui::registerTimer (Linux::ITimerHandler* pHandler, Linux::TimerInterval ms)
-{
-	if (!pHandler)
-		return kInvalidArgument;
-	const auto interval = std::chrono::milliseconds (ms > 0 ? ms : 1);
-	pHandler->addRef ();
-	m_Timers.push_back ({pHandler, interval, Clock::now () + interval});
-	return kResultOk;
-}
-
-tresult PLUGIN_API CLv2Ui::unregisterTimer (Linux::ITimerHandler* pHandler)
-{
-	for (auto& t : m_Timers)
-		if (t.pHandler == pHandler)
-		{
-			t.pHandler = nullptr;
-			pHandler->release ();
-		}
-	return kResultOk;
-}
-
 int CLv2Ui::idle ()
 {
-	// Every descriptor, then timers that are due; either may unregister itself or another while
-	// it runs, so entries are cleared, then dropped at the end. A descriptor is served on every
-	// pass, readable or not: the editor's X connection may already hold events that Xlib read
-	// off its socket during an earlier request (a repaint's round trips), which leave nothing to
-	// poll for, and its handler only takes what is pending.
-	for (size_t i = 0; i < m_Handlers.size (); ++i)
-		if (m_Handlers[i].pHandler)
-			m_Handlers[i].pHandler->onFDIsSet (m_Handlers[i].fd);
-	const auto now = Clock::now ();
-	for (size_t i = 0; i < m_Timers.size (); ++i)
-	{
-		if (!m_Timers[i].pHandler || now < m_Timers[i].next)
-			continue;
-		m_Timers[i].next = now + m_Timers[i].interval;
-		m_Timers[i].pHandler->onTimer ();
-	}
-	m_Handlers.erase (std::remove_if (m_Handlers.begin (), m_Handlers.end (),
-	                                  [] (const CEventHandler& h) { return !h.pHandler; }),
-	                  m_Handlers.end ());
-	m_Timers.erase (
-	    std::remove_if (m_Timers.begin (), m_Timers.end (), [] (const CTimer& t) { return !t.pHandler; }),
-	    m_Timers.end ());
+	// Every descriptor, then the timers that are due. A descriptor is served on every pass,
+	// readable or not: the editor's X connection may already hold events that Xlib read off its
+	// socket during an earlier request (a repaint's round trips), which leave nothing to poll
+	// for, and its handler only takes what is pending.
+	dispatchHandlers (false);
+	dispatchDueTimers ();
 	return 0;
 }
 

@@ -8,12 +8,7 @@
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
-#if SMTG_OS_LINUX
-#include <poll.h>
-#endif
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,15 +93,6 @@ int32 versionNumber (const char* text)
 	return parts[0] * 1000 + std::min (parts[1], 9) * 100 + std::min (parts[2], 9) * 10 +
 	       std::min (parts[3], 9);
 }
-
-#if SMTG_OS_LINUX
-uint64_t nowMs ()
-{
-	using namespace std::chrono;
-	return static_cast<uint64_t> (
-	    duration_cast<milliseconds> (steady_clock::now ().time_since_epoch ()).count ());
-}
-#endif
 
 SpeakerArrangement arrangementFor (int32 channels)
 {
@@ -1092,20 +1078,8 @@ void Vst2Wrapper::editIdle ()
 {
 #if SMTG_OS_LINUX
 	// File descriptors first, without waiting; then the timers that are due.
-	for (size_t i = 0; i < m_FdHandlers.size (); ++i)
-	{
-		pollfd fd {m_FdHandlers[i].nFd, POLLIN, 0};
-		if (poll (&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)))
-			m_FdHandlers[i].pHandler->onFDIsSet (m_FdHandlers[i].nFd);
-	}
-	const uint64_t now = nowMs ();
-	for (size_t i = 0; i < m_Timers.size (); ++i)
-	{
-		if (now < m_Timers[i].uNextMs)
-			continue;
-		m_Timers[i].uNextMs = now + m_Timers[i].uIntervalMs;
-		m_Timers[i].pHandler->onTimer (); // may unregister timers: index stays checked above
-	}
+	dispatchHandlers (true);
+	dispatchDueTimers ();
 #endif
 }
 
@@ -1119,44 +1093,6 @@ tresult PLUGIN_API Vst2Wrapper::resizeView (IPlugView* view, ViewRect* newSize)
 		return kResultFalse;
 	return view->onSize (newSize);
 }
-
-#if SMTG_OS_LINUX
-tresult PLUGIN_API Vst2Wrapper::registerEventHandler (Linux::IEventHandler* handler,
-                                                      Linux::FileDescriptor fd)
-{
-	if (!handler || fd < 0)
-		return kInvalidArgument;
-	m_FdHandlers.push_back ({handler, fd});
-	return kResultOk;
-}
-
-tresult PLUGIN_API Vst2Wrapper::unregisterEventHandler (Linux::IEventHandler* handler)
-{
-	const auto before = m_FdHandlers.size ();
-	m_FdHandlers.erase (std::remove_if (m_FdHandlers.begin (), m_FdHandlers.end (),
-	                                    [handler] (const FdEntry& e) { return e.pHandler == handler; }),
-	                    m_FdHandlers.end ());
-	return m_FdHandlers.size () != before ? kResultOk : kResultFalse;
-}
-
-tresult PLUGIN_API Vst2Wrapper::registerTimer (Linux::ITimerHandler* handler,
-                                               Linux::TimerInterval milliseconds)
-{
-	if (!handler || milliseconds == 0)
-		return kInvalidArgument;
-	m_Timers.push_back ({handler, milliseconds, nowMs () + milliseconds});
-	return kResultOk;
-}
-
-tresult PLUGIN_API Vst2Wrapper::unregisterTimer (Linux::ITimerHandler* handler)
-{
-	const auto before = m_Timers.size ();
-	m_Timers.erase (std::remove_if (m_Timers.begin (), m_Timers.end (),
-	                                [handler] (const TimerEntry& e) { return e.pHandler == handler; }),
-	                m_Timers.end ());
-	return m_Timers.size () != before ? kResultOk : kResultFalse;
-}
-#endif
 
 //------------------------------------------------------------------------
 // Host interfaces offered to the effect

@@ -13,6 +13,7 @@
 
 #include "hosting/eventlist.h"
 #include "hosting/hostprocessdata.h"
+#include "hosting/hostrunloop.h"
 #include "hosting/parameterchanges.h"
 #include "hosting/plugincomponents.h"
 #include "vst2/aeffect.h"
@@ -44,7 +45,7 @@ class Vst2Wrapper : public IHostApplication,
                     public IComponentHandler,
 #if SMTG_OS_LINUX
                     public IPlugFrame,
-                    public Linux::IRunLoop
+                    public Linux::HostRunLoop
 #else
                     public IPlugFrame
 #endif
@@ -81,15 +82,7 @@ public:
 	tresult PLUGIN_API restartComponent (int32 flags) SMTG_OVERRIDE;
 	// IPlugFrame
 	tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) SMTG_OVERRIDE;
-#if SMTG_OS_LINUX
-	// Linux::IRunLoop, driven by the host's effEditIdle calls.
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler,
-	                                         Linux::FileDescriptor fd) SMTG_OVERRIDE;
-	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) SMTG_OVERRIDE;
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler,
-	                                  Linux::TimerInterval milliseconds) SMTG_OVERRIDE;
-	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) SMTG_OVERRIDE;
-#endif
+	// Linux::IRunLoop comes from HostRunLoop and is served from the host's effEditIdle calls.
 	// FUnknown: the adapter lives until effClose; counting never deletes it.
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE;
 	uint32 PLUGIN_API addRef () SMTG_OVERRIDE;
@@ -105,21 +98,6 @@ private:
 		UnitID nUnitId;
 		int32 nVst2Index;   // -1 for the program-change parameter
 	};
-
-#if SMTG_OS_LINUX
-	struct TimerEntry
-	{
-		Linux::ITimerHandler* pHandler;
-		uint64_t uIntervalMs;
-		uint64_t uNextMs;   // monotonic time of the next call
-	};
-
-	struct FdEntry
-	{
-		Linux::IEventHandler* pHandler;
-		int nFd;
-	};
-#endif
 
 	Vst2Wrapper (audioMasterCallback callback, int32 vst2UniqueId);
 	bool init (IPluginFactory* factory, const TUID classId);
@@ -204,10 +182,6 @@ private:
 	std::vector<char> m_Chunk;                // the last chunk handed to the host
 	IPtr<IPlugView> m_pView;
 	ERect m_EditRect {};
-#if SMTG_OS_LINUX
-	std::vector<TimerEntry> m_Timers;
-	std::vector<FdEntry> m_FdHandlers;
-#endif
 	int32 m_nRefCount = 1;
 };
 

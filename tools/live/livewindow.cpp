@@ -9,6 +9,7 @@
 
 #include "gui/cframe.h"
 #include "gui/platform/iplatformframe.h"
+#include "hosting/hostrunloop.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
@@ -50,7 +51,7 @@ double contentScale (Display* pDisplay)
 
 } // namespace
 
-class CX11LiveWindow final : public CLiveWindow, public IPlugFrame, public Linux::IRunLoop
+class CX11LiveWindow final : public CLiveWindow, public IPlugFrame, public Linux::HostRunLoop
 {
 public:
 	explicit CX11LiveWindow (CLiveApp& app)
@@ -63,12 +64,7 @@ public:
 
 	// IPlugFrame
 	tresult PLUGIN_API resizeView (IPlugView* pView, ViewRect* pRect) override;
-	// Linux::IRunLoop
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* pHandler,
-	                                         Linux::FileDescriptor fd) override;
-	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* pHandler) override;
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* pHandler, Linux::TimerInterval ms) override;
-	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* pHandler) override;
+	// Linux::IRunLoop is HostRunLoop's, served from poll ().
 	// The window belongs to the application; the plug-in's references do not own it.
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
 	{
@@ -82,18 +78,6 @@ public:
 	uint32 PLUGIN_API release () override { return 1; }
 
 private:
-	struct CHandler
-	{
-		Linux::IEventHandler* pHandler;
-		int fd;
-	};
-	struct CTimer
-	{
-		Linux::ITimerHandler* pHandler;
-		uint64_t uPeriod;
-		uint64_t uNext;
-	};
-
 	void layOut ();
 	void handleOwnEvents ();
 	void runTimers ();
@@ -114,8 +98,6 @@ private:
 	CStripView* m_pStrip = nullptr;
 	CPresetListView* m_pList = nullptr;
 	bool m_bListShown = false;
-	std::vector<CHandler> m_Handlers;
-	std::vector<CTimer> m_Timers;
 	uint64_t m_uNextMeter = 0, m_uNextFigures = 0, m_uInClipUntil = 0, m_uOutClipUntil = 0;
 	CStripState m_State;
 };
@@ -330,31 +312,15 @@ void CX11LiveWindow::handleOwnEvents ()
 
 void CX11LiveWindow::runTimers ()
 {
+	dispatchDueTimers ();
 	const uint64_t uNow = nowMs ();
-	// A handler may unregister timers while it runs: walk a copy.
-	const std::vector<CTimer> timers = m_Timers;
-	for (const auto& t : timers)
-		if (uNow >= t.uNext)
-		{
-			for (auto& live : m_Timers)
-				if (live.pHandler == t.pHandler)
-					live.uNext = uNow + t.uPeriod;
-			t.pHandler->onTimer ();
-		}
 	if (uNow >= m_uNextMeter)
 	{
 		refreshStrip ();
 		m_uNextMeter = uNow + 40;
 		// Xlib may already hold a connection's events in its queue, where a readable
 		// descriptor no longer announces them: every handler gets a regular look.
-		const std::vector<CHandler> handlers = m_Handlers;
-		for (const auto& h : handlers)
-			for (const auto& live : m_Handlers)
-				if (live.pHandler == h.pHandler)
-				{
-					live.pHandler->onFDIsSet (live.fd);
-					break;
-				}
+		dispatchHandlers (false);
 	}
 }
 
@@ -366,22 +332,15 @@ void CX11LiveWindow::poll (int nTimeoutMs)
 		handleOwnEvents ();
 		std::vector<pollfd> fds;
 		fds.push_back ({ConnectionNumber (m_pDisplay), POLLIN, 0});
-		for (const auto& h : m_Handlers)
-			fds.push_back ({h.fd, POLLIN, 0});
-		uint64_t uWake = uEnd;
-		for (const auto& t : m_Timers)
-			uWake = std::min (uWake, t.uNext);
+		for (const int fd : this->fds ())
+			fds.push_back ({fd, POLLIN, 0});
 		const uint64_t uNow = nowMs ();
+		uint64_t uWake = uEnd;
+		if (const int nTimerMs = nextTimerDueMs (); nTimerMs >= 0)
+			uWake = std::min (uWake, uNow + static_cast<uint64_t> (nTimerMs));
 		::poll (fds.data (), fds.size (), uWake > uNow ? static_cast<int> (uWake - uNow) : 0);
-		const std::vector<CHandler> handlers = m_Handlers;
-		for (std::size_t i = 1; i < fds.size (); ++i)
-			if (fds[i].revents & POLLIN)
-				for (const auto& h : m_Handlers)
-					if (h.pHandler == handlers[i - 1].pHandler)
-					{
-						h.pHandler->onFDIsSet (h.fd);
-						break;
-					}
+		// The handlers whose descriptors are readable (still readable: nothing read them since).
+		dispatchHandlers (true);
 		runTimers ();
 		XFlush (m_pDisplay);
 	} while (nowMs () < uEnd);
@@ -399,41 +358,6 @@ tresult PLUGIN_API CX11LiveWindow::resizeView (IPlugView* pView, ViewRect* pRect
 	               static_cast<unsigned> (m_nEditorHeight));
 	pView->onSize (pRect);
 	return kResultOk;
-}
-
-tresult PLUGIN_API CX11LiveWindow::registerEventHandler (Linux::IEventHandler* pHandler,
-                                                         Linux::FileDescriptor fd)
-{
-	if (!pHandler)
-		return kInvalidArgument;
-	m_Handlers.push_back ({pHandler, fd});
-	return kResultOk;
-}
-
-tresult PLUGIN_API CX11LiveWindow::unregisterEventHandler (Linux::IEventHandler* pHandler)
-{
-	const auto n = m_Handlers.size ();
-	m_Handlers.erase (std::remove_if (m_Handlers.begin (), m_Handlers.end (),
-	                                  [&] (const CHandler& h) { return h.pHandler == pHandler; }),
-	                  m_Handlers.end ());
-	return m_Handlers.size () < n ? kResultOk : kResultFalse;
-}
-
-tresult PLUGIN_API CX11LiveWindow::registerTimer (Linux::ITimerHandler* pHandler, Linux::TimerInterval ms)
-{
-	if (!pHandler)
-		return kInvalidArgument;
-	m_Timers.push_back ({pHandler, std::max<uint64_t> (ms, 1), nowMs () + std::max<uint64_t> (ms, 1)});
-	return kResultOk;
-}
-
-tresult PLUGIN_API CX11LiveWindow::unregisterTimer (Linux::ITimerHandler* pHandler)
-{
-	const auto n = m_Timers.size ();
-	m_Timers.erase (std::remove_if (m_Timers.begin (), m_Timers.end (),
-	                                [&] (const CTimer& t) { return t.pHandler == pHandler; }),
-	                m_Timers.end ());
-	return m_Timers.size () < n ? kResultOk : kResultFalse;
 }
 
 } // namespace live
