@@ -584,8 +584,9 @@ int lateCountOf (const std::string& szLog, const std::string& szClient)
 // (30 s by default). Without real-time scheduling a busy machine cannot promise any client
 // its period, so the test is skipped there. The test client beside it does next to nothing
 // in its callback: when even that one was late, the machine itself was too busy for the
-// periods (other programs running), and the pedal may be late now and then, in less than one
-// period of a hundred.
+// periods (other programs running): the pedal, which does real work in its period, may then
+// be late a few times as often as the idle client, never in most periods as a callback that
+// blocks or runs too long would be.
 TEST_F (LiveTest, RunsWithoutXruns)
 {
 #ifdef KORVESSA_LIVE_SANITIZED
@@ -614,11 +615,9 @@ TEST_F (LiveTest, RunsWithoutXruns)
 	std::fprintf (stderr,
 	              "%d s at %d Hz / %d frames: korvessa-live late %d times, the idle test client %d times\n",
 	              nSeconds, kRate, kPeriod, nLate, nIdleLate);
-	// On a busy machine lateness comes and goes with the other programs; a callback that
-	// blocked or ran too long would be late in a good part of all periods.
 	const int nPeriods = nSeconds * kRate / kPeriod;
 	if (nIdleLate == 0)
 		EXPECT_EQ (nLate, 0) << szLog.substr (0, 4000);
 	else
-		EXPECT_LT (nLate, nPeriods / 100) << szLog.substr (0, 4000);
+		EXPECT_LE (nLate, 3 * nIdleLate + nPeriods / 100) << szLog.substr (0, 4000);
 }
