@@ -481,6 +481,47 @@ TEST(KorvessaChain, ProcessFrameAllocatesNothing)
     EXPECT_EQ(count.count(), 0u);
 }
 
+// Which of the chain's stages a check compares with designs of their own.
+enum class Stages { DriveAndPeak, TheOthers, All };
+
+// Each stage of the chain, left and right, holds the design a stage of its own makes from the
+// current control values.
+void expectDesignsFollowTheControls(CKorvessa& k, Stages stages)
+{
+    const int fs = k.m_nSampleRate;
+    const int guitar = static_cast<int>(k.m_uGuitarType);
+    const auto finish = [fs](CCircuitFilter& f) {
+        f.setDecayWindow(0.0, fs);
+        f.setGain(1.0);
+        return taps(f);
+    };
+    if (stages != Stages::TheOthers) {
+        CDriveFilter peak(fs, kTaps, kTaps, 64, 0), drive(fs, kTaps, kTaps, 64, 0);
+        peak.calculateIR(0, guitar, k.m_fDistortion, k.m_fVariCap, fs);
+        drive.calculateIR(4, guitar, k.m_fDistortion, k.m_fVariCap, fs);
+        const auto expectedPeak = finish(peak), expectedDrive = finish(drive);
+        for (bool right : {false, true}) {
+            EXPECT_TRUE(taps(right ? *k.m_pPeakR : *k.m_pPeakL) == expectedPeak) << right;
+            EXPECT_TRUE(taps(right ? *k.m_pDriveR : *k.m_pDriveL) == expectedDrive) << right;
+        }
+    }
+    if (stages != Stages::DriveAndPeak) {
+        CMidsFilter mids(fs, kTaps, kTaps, 64, 0);
+        mids.calculateIR(static_cast<int>(k.m_uTSType), guitar, k.m_fMids, fs);
+        CInputCapFilter incap(fs, kTaps, kTaps, 64, 0);
+        incap.calculateIR(0, guitar, static_cast<int>(k.m_uIncapFilter), k.m_fIncapCut, fs);
+        CVolumeFilter volume(fs, kTaps, kTaps, 64, 0);
+        volume.calculateIR(0, guitar, k.m_fVolume, fs);
+        const auto expectedMids = finish(mids), expectedIncap = finish(incap);
+        const auto expectedVolume = finish(volume);
+        for (bool right : {false, true}) {
+            EXPECT_TRUE(taps(right ? *k.m_pMidsR : *k.m_pMidsL) == expectedMids) << right;
+            EXPECT_TRUE(taps(right ? *k.m_pIncapR : *k.m_pIncapL) == expectedIncap) << right;
+            EXPECT_TRUE(taps(right ? *k.m_pVolumeR : *k.m_pVolumeL) == expectedVolume) << right;
+        }
+    }
+}
+
 // Automation redesigns on the processing thread while the UI thread recalls presets: the two
 // never design one stage at the same time, so after every round each stage holds the design of
 // the control values the round left.
@@ -488,13 +529,7 @@ TEST(KorvessaChain, ConcurrentRedesignsEndWithTheFinalValues)
 {
     Pedal p(kHighGainInit, 48000);
     CKorvessa& k = p.k;
-    const int fs = k.m_nSampleRate;
     const auto x = pluck(64, 11);
-    const auto finish = [fs](CCircuitFilter& f) {
-        f.setDecayWindow(0.0, fs);
-        f.setGain(1.0);
-        return taps(f);
-    };
     const auto recall = [&k](int slot) {
         for (int i = 0; i < k.m_nControlCount; ++i) {
             const CControlDescriptor* d = k.m_ppControlTable[i];
@@ -532,63 +567,21 @@ TEST(KorvessaChain, ConcurrentRedesignsEndWithTheFinalValues)
         audio.join();
         ui.join();
 
-        const int guitar = static_cast<int>(k.m_uGuitarType);
-        CDriveFilter peak(fs, kTaps, kTaps, 64, 0), drive(fs, kTaps, kTaps, 64, 0);
-        peak.calculateIR(0, guitar, k.m_fDistortion, k.m_fVariCap, fs);
-        drive.calculateIR(4, guitar, k.m_fDistortion, k.m_fVariCap, fs);
-        const auto expectedPeak = finish(peak), expectedDrive = finish(drive);
-        for (bool right : {false, true}) {
-            ASSERT_TRUE(taps(right ? *k.m_pPeakR : *k.m_pPeakL) == expectedPeak) << round << right;
-            ASSERT_TRUE(taps(right ? *k.m_pDriveR : *k.m_pDriveL) == expectedDrive) << round << right;
-        }
+        SCOPED_TRACE(round);
+        expectDesignsFollowTheControls(k, Stages::DriveAndPeak);
+        if (::testing::Test::HasFailure())
+            return;
     }
 
     // The stages the recalls alone design hold the last preset's designs.
-    const int guitar = static_cast<int>(k.m_uGuitarType);
-    CMidsFilter mids(fs, kTaps, kTaps, 64, 0);
-    mids.calculateIR(static_cast<int>(k.m_uTSType), guitar, k.m_fMids, fs);
-    CInputCapFilter incap(fs, kTaps, kTaps, 64, 0);
-    incap.calculateIR(0, guitar, static_cast<int>(k.m_uIncapFilter), k.m_fIncapCut, fs);
-    CVolumeFilter volume(fs, kTaps, kTaps, 64, 0);
-    volume.calculateIR(0, guitar, k.m_fVolume, fs);
-    const auto expectedMids = finish(mids), expectedIncap = finish(incap);
-    const auto expectedVolume = finish(volume);
-    for (bool right : {false, true}) {
-        EXPECT_TRUE(taps(right ? *k.m_pMidsR : *k.m_pMidsL) == expectedMids) << right;
-        EXPECT_TRUE(taps(right ? *k.m_pIncapR : *k.m_pIncapL) == expectedIncap) << right;
-        EXPECT_TRUE(taps(right ? *k.m_pVolumeR : *k.m_pVolumeL) == expectedVolume) << right;
-    }
+    expectDesignsFollowTheControls(k, Stages::TheOthers);
 }
 
 // Every stage, both gates and the drive gain as the current control values make them.
 void expectSettingsFollowTheControls(CKorvessa& k)
 {
     const int fs = k.m_nSampleRate;
-    const int guitar = static_cast<int>(k.m_uGuitarType);
-    const auto finish = [fs](CCircuitFilter& f) {
-        f.setDecayWindow(0.0, fs);
-        f.setGain(1.0);
-        return taps(f);
-    };
-    CDriveFilter peak(fs, kTaps, kTaps, 64, 0), drive(fs, kTaps, kTaps, 64, 0);
-    peak.calculateIR(0, guitar, k.m_fDistortion, k.m_fVariCap, fs);
-    drive.calculateIR(4, guitar, k.m_fDistortion, k.m_fVariCap, fs);
-    CMidsFilter mids(fs, kTaps, kTaps, 64, 0);
-    mids.calculateIR(static_cast<int>(k.m_uTSType), guitar, k.m_fMids, fs);
-    CInputCapFilter incap(fs, kTaps, kTaps, 64, 0);
-    incap.calculateIR(0, guitar, static_cast<int>(k.m_uIncapFilter), k.m_fIncapCut, fs);
-    CVolumeFilter volume(fs, kTaps, kTaps, 64, 0);
-    volume.calculateIR(0, guitar, k.m_fVolume, fs);
-    const auto expectedPeak = finish(peak), expectedDrive = finish(drive);
-    const auto expectedMids = finish(mids), expectedIncap = finish(incap);
-    const auto expectedVolume = finish(volume);
-    for (bool right : {false, true}) {
-        EXPECT_TRUE(taps(right ? *k.m_pPeakR : *k.m_pPeakL) == expectedPeak) << right;
-        EXPECT_TRUE(taps(right ? *k.m_pDriveR : *k.m_pDriveL) == expectedDrive) << right;
-        EXPECT_TRUE(taps(right ? *k.m_pMidsR : *k.m_pMidsL) == expectedMids) << right;
-        EXPECT_TRUE(taps(right ? *k.m_pIncapR : *k.m_pIncapL) == expectedIncap) << right;
-        EXPECT_TRUE(taps(right ? *k.m_pVolumeR : *k.m_pVolumeL) == expectedVolume) << right;
-    }
+    expectDesignsFollowTheControls(k, Stages::All);
 
     CNoiseGate gate;
     gate.setParameters(k.m_fAttackMsec, k.m_fReleaseMsec, fs, k.m_fNG2Threshold);
