@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace korvessa::render;
+namespace host = korvessa::host;
 
 namespace {
 
@@ -45,14 +46,14 @@ std::string modulePath ()
 #ifdef KORVESSA_MODULE
 	return KORVESSA_MODULE;
 #else
-	return defaultPluginPath ();
+	return host::defaultPluginPath ();
 #endif
 }
 
 void BM_RenderHighGainInit (benchmark::State& state)
 {
 	const std::vector<float> input = stereoInput ();
-	CPluginModule module;
+	host::CPluginModule module;
 	std::string szError;
 	if (!module.load (modulePath (), szError))
 	{
@@ -65,7 +66,7 @@ void BM_RenderHighGainInit (benchmark::State& state)
 	for (auto _ : state)
 	{
 		state.PauseTiming ();
-		CPluginInstance inst (module);
+		host::CPluginInstance inst (module);
 		if (!inst.create (szError) || !inst.selectPreset ("High Gain Init", szError))
 		{
 			state.SkipWithError (szError.c_str ());

@@ -11,7 +11,7 @@
 #endif
 
 namespace korvessa {
-namespace render {
+namespace host {
 
 namespace {
 
@@ -67,5 +67,5 @@ bool isDirectory (const std::string& szPath)
 #endif
 }
 
-} // namespace render
+} // namespace host
 } // namespace korvessa

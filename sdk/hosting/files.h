@@ -6,7 +6,7 @@
 #include <string>
 
 namespace korvessa {
-namespace render {
+namespace host {
 
 std::FILE* openFile (const std::string& szPath, const char* szMode);
 bool removeFile (const std::string& szPath);
@@ -14,5 +14,5 @@ bool removeFile (const std::string& szPath);
 bool replaceFile (const std::string& szFrom, const std::string& szTo);
 bool isDirectory (const std::string& szPath);
 
-} // namespace render
+} // namespace host
 } // namespace korvessa

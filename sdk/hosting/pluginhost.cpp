@@ -27,7 +27,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace korvessa {
-namespace render {
+namespace host {
 
 namespace {
 
@@ -747,5 +747,5 @@ void CPluginInstance::stop ()
 	m_bActive = false;
 }
 
-} // namespace render
+} // namespace host
 } // namespace korvessa

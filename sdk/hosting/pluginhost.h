@@ -27,7 +27,7 @@ class HostApplication;
 }
 
 namespace korvessa {
-namespace render {
+namespace host {
 
 /** Where the host looks for its plug-in when none is given (korvessa-render's --plugin). */
 std::string defaultPluginPath ();
@@ -199,5 +199,5 @@ private:
 	double m_dSampleRate = 0;  // Hz
 };
 
-} // namespace render
+} // namespace host
 } // namespace korvessa

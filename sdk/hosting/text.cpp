@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 namespace korvessa {
-namespace render {
+namespace host {
 
 bool equalsNoCase (const std::string& a, const std::string& b)
 {
@@ -64,5 +64,5 @@ std::string formatDbfs (double dPeak)
 	return buf;
 }
 
-} // namespace render
+} // namespace host
 } // namespace korvessa

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace korvessa {
-namespace render {
+namespace host {
 
 /** ASCII case-insensitive equality (preset names and parameter titles are ASCII). */
 bool equalsNoCase (const std::string& a, const std::string& b);
@@ -20,5 +20,5 @@ bool parseNumber (const std::string& szText, double& dValue);
 /** A linear peak as "-6.02 dBFS" ("-inf dBFS" for silence). */
 std::string formatDbfs (double dPeak);
 
-} // namespace render
+} // namespace host
 } // namespace korvessa

@@ -102,7 +102,7 @@ bool CLiveApp::setUp (std::string& szError)
 			szError += " (install Korvessa with cmake --install, or give --plugin PATH)";
 		return false;
 	}
-	m_pInstance = std::make_unique<render::CPluginInstance> (m_Module);
+	m_pInstance = std::make_unique<host::CPluginInstance> (m_Module);
 	if (!m_pInstance->create (szError))
 		return false;
 	m_PresetNames = m_pInstance->presetNames ();

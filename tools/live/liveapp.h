@@ -17,7 +17,7 @@ namespace live {
 
 class CLiveWindow;
 
-class CLiveApp : private render::IEditListener
+class CLiveApp : private host::IEditListener
 {
 public:
 	explicit CLiveApp (const COptions& options);
@@ -27,7 +27,7 @@ public:
 	int run ();
 
 	// For the window (main thread).
-	render::CPluginInstance& instance () { return *m_pInstance; }
+	host::CPluginInstance& instance () { return *m_pInstance; }
 	CLiveEngine& engine () { return *m_pEngine; }
 	std::vector<std::string> presetNames () const { return m_PresetNames; }
 	int presetIndex () const;
@@ -48,8 +48,8 @@ private:
 	void parameterEdited (Steinberg::Vst::ParamID uId, double dNormalized) override;
 
 	COptions m_Options;
-	render::CPluginModule m_Module;
-	std::unique_ptr<render::CPluginInstance> m_pInstance;
+	host::CPluginModule m_Module;
+	std::unique_ptr<host::CPluginInstance> m_pInstance;
 	std::unique_ptr<CLiveEngine> m_pEngine;
 	std::unique_ptr<CStateStore> m_pStore;
 	std::unique_ptr<CLiveWindow> m_pWindow;

@@ -55,7 +55,7 @@ std::string portList (jack_client_t* pClient, unsigned long uFlags)
 
 } // namespace
 
-CLiveEngine::CLiveEngine (render::CPluginInstance& instance)
+CLiveEngine::CLiveEngine (host::CPluginInstance& instance)
     : m_Instance (instance)
     , m_Events (512)
 {
@@ -64,7 +64,7 @@ CLiveEngine::CLiveEngine (render::CPluginInstance& instance)
 		peak.store (0.0f);
 	for (auto& channel : m_uControllerMap)
 		std::fill (std::begin (channel), std::end (channel), kNoParam);
-	m_pEdits = jack_ringbuffer_create (kRingEntries * sizeof (render::CParamChange));
+	m_pEdits = jack_ringbuffer_create (kRingEntries * sizeof (host::CParamChange));
 	m_pNotes = jack_ringbuffer_create (kRingEntries * sizeof (CAudioNote));
 	if (m_pEdits)
 		jack_ringbuffer_mlock (m_pEdits);
@@ -312,7 +312,7 @@ void CLiveEngine::process (jack_nframes_t nFrames)
 	m_Events.clear ();
 	int nChanges = readMidi (jack_port_get_buffer (m_pMidiIn, nFrames), nFrames);
 	// Then the edits from the window and the editor, in the order they were made.
-	const std::size_t nSize = sizeof (render::CParamChange);
+	const std::size_t nSize = sizeof (host::CParamChange);
 	while (static_cast<std::size_t> (nChanges) < m_Changes.size () &&
 	       jack_ringbuffer_read_space (m_pEdits) >= nSize)
 	{
@@ -482,7 +482,7 @@ void CLiveEngine::applyServerChanges ()
 
 void CLiveEngine::sendParameter (ParamID uId, double dValue)
 {
-	const render::CParamChange change{uId, 0, dValue};
+	const host::CParamChange change{uId, 0, dValue};
 	if (jack_ringbuffer_write_space (m_pEdits) >= sizeof change)
 		jack_ringbuffer_write (m_pEdits, reinterpret_cast<const char*> (&change), sizeof change);
 }

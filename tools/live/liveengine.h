@@ -55,7 +55,7 @@ struct CServerFigures
 class CLiveEngine
 {
 public:
-	explicit CLiveEngine (render::CPluginInstance& instance);
+	explicit CLiveEngine (host::CPluginInstance& instance);
 	~CLiveEngine ();
 	CLiveEngine (const CLiveEngine&) = delete;
 	CLiveEngine& operator= (const CLiveEngine&) = delete;
@@ -105,7 +105,7 @@ private:
 	void stopPlugin ();
 	void connectPort (const std::string& szFrom, const std::string& szTo, std::vector<std::string>& messages);
 
-	render::CPluginInstance& m_Instance;
+	host::CPluginInstance& m_Instance;
 	jack_client_t* m_pClient = nullptr;
 	jack_port_t* m_pIn[2] = {nullptr, nullptr};
 	jack_port_t* m_pOut[2] = {nullptr, nullptr};
@@ -124,7 +124,7 @@ private:
 
 	jack_ringbuffer_t* m_pEdits = nullptr;       // CParamChange, main -> audio
 	jack_ringbuffer_t* m_pNotes = nullptr;       // CAudioNote, audio -> main
-	std::vector<render::CParamChange> m_Changes; // the block's changes, fixed capacity
+	std::vector<host::CParamChange> m_Changes; // the block's changes, fixed capacity
 	Steinberg::Vst::EventList m_Events;
 	std::vector<float> m_Silence;
 

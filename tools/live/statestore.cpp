@@ -83,7 +83,7 @@ std::string defaultStatePath ()
 	return szBase + "/korvessa/live.vstpreset";
 }
 
-CStateStore::CStateStore (render::CPluginInstance& instance, std::string szPath)
+CStateStore::CStateStore (host::CPluginInstance& instance, std::string szPath)
     : m_Instance (instance)
     , m_szPath (std::move (szPath))
 {}

@@ -16,7 +16,7 @@ std::string defaultStatePath ();
 class CStateStore
 {
 public:
-	CStateStore (render::CPluginInstance& instance, std::string szPath);
+	CStateStore (host::CPluginInstance& instance, std::string szPath);
 
 	const std::string& path () const { return m_szPath; }
 
@@ -36,7 +36,7 @@ public:
 private:
 	std::string snapshot () const;
 
-	render::CPluginInstance& m_Instance;
+	host::CPluginInstance& m_Instance;
 	std::string m_szPath;
 	std::string m_szSaved; // the state as last saved or loaded
 };

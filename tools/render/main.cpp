@@ -21,6 +21,7 @@
 #include <iostream>
 
 using namespace korvessa::render;
+namespace host = korvessa::host;
 
 namespace {
 
@@ -30,7 +31,7 @@ int fail (const std::string& szMessage, int nCode = kExitFailure)
 	return nCode;
 }
 
-bool applySettings (CPluginInstance& inst, const COptions& o, std::string& szError)
+bool applySettings (host::CPluginInstance& inst, const COptions& o, std::string& szError)
 {
 	if (!o.szState.empty () && !inst.loadPresetFile (o.szState, szError))
 		return false;
@@ -48,7 +49,7 @@ void padTo (std::string& s, std::size_t n)
 		s.append (n - s.size (), ' ');
 }
 
-void listParams (const CPluginInstance& inst)
+void listParams (const host::CPluginInstance& inst)
 {
 	using Steinberg::Vst::ParameterInfo;
 	std::vector<std::vector<std::string>> rows;
@@ -122,7 +123,7 @@ bool makeDirectories (const std::string& szDir, std::string& szError)
 /** A preset name as a file name: path separators and control characters become '_'. */
 std::string fileNameFor (const std::string& szName, int nIndex)
 {
-	std::string s = trim (szName);
+	std::string s = host::trim (szName);
 	for (auto& c : s)
 		if (c == '/' || static_cast<unsigned char> (c) < 0x20)
 			c = '_';
@@ -131,7 +132,7 @@ std::string fileNameFor (const std::string& szName, int nIndex)
 	return s;
 }
 
-int runDemo (CPluginModule& module, const COptions& o)
+int runDemo (host::CPluginModule& module, const COptions& o)
 {
 	std::string szError;
 	if (!makeDirectories (o.szDemoDir, szError))
@@ -141,7 +142,7 @@ int runDemo (CPluginModule& module, const COptions& o)
 	std::vector<std::string> names;
 	std::string szPluginName;
 	{
-		CPluginInstance probe (module);
+		host::CPluginInstance probe (module);
 		if (!probe.create (szError))
 			return fail (szError);
 		names = probe.presetNames ();
@@ -157,7 +158,7 @@ int runDemo (CPluginModule& module, const COptions& o)
 	for (std::size_t i = 0; i < names.size (); ++i)
 	{
 		// A fresh instance per preset, so no render inherits another's state.
-		CPluginInstance inst (module);
+		host::CPluginInstance inst (module);
 		if (!inst.create (szError) || !inst.selectPresetIndex (static_cast<int> (i), szError))
 			return fail (szError);
 		const std::string szPath = o.szDemoDir + "/" + fileNameFor (names[i], static_cast<int> (i)) + ".wav";
@@ -183,7 +184,7 @@ int runDemo (CPluginModule& module, const COptions& o)
 	if (!bDrawn)
 		return fail (szError);
 	// The editor as a guitarist first sees it (the factory preset), at 1x and 2x.
-	CPluginInstance editorInst (module);
+	host::CPluginInstance editorInst (module);
 	if (!editorInst.create (szError) || !editorInst.selectPresetIndex (0, szError))
 		return fail (szError);
 	const bool bEditor = editorInst.hasEditor ();
@@ -203,7 +204,7 @@ int runRender (const COptions& o)
 	if (!o.szPlot.empty ())
 	{
 		const std::string& p = o.szPlot;
-		if (p.size () < 4 || !equalsNoCase (p.substr (p.size () - 4), ".png"))
+		if (p.size () < 4 || !host::equalsNoCase (p.substr (p.size () - 4), ".png"))
 			return fail ("--plot writes a PNG picture: give it a name ending in .png", kExitUsage);
 	}
 	CAudioFileReader reader;
@@ -213,10 +214,10 @@ int runRender (const COptions& o)
 		return fail ("input '" + o.szInput + "' has " + std::to_string (reader.channels ()) +
 		             " channels: only mono and stereo files are supported");
 
-	CPluginModule module;
-	if (!module.load (o.szPlugin.empty () ? defaultPluginPath () : o.szPlugin, szError))
+	host::CPluginModule module;
+	if (!module.load (o.szPlugin.empty () ? host::defaultPluginPath () : o.szPlugin, szError))
 		return fail (szError);
-	CPluginInstance inst (module);
+	host::CPluginInstance inst (module);
 	if (!inst.create (szError) || !applySettings (inst, o, szError))
 		return fail (szError);
 
@@ -240,7 +241,7 @@ int runRender (const COptions& o)
 		return fail (szError);
 	auto removeSavedState = [&] () {
 		if (!o.szSaveState.empty ())
-			removeFile (o.szSaveState);
+			host::removeFile (o.szSaveState);
 	};
 	if (!o.szPlot.empty ())
 	{
@@ -259,7 +260,7 @@ int runRender (const COptions& o)
 	if (!writer.commit (szError))
 	{
 		if (!o.szPlot.empty ())
-			removeFile (o.szPlot);
+			host::removeFile (o.szPlot);
 		removeSavedState ();
 		return fail (szError);
 	}
@@ -285,8 +286,8 @@ int main (int argc, char** argv)
 	if (!o.szInput.empty ())
 		return runRender (o);
 
-	CPluginModule module;
-	if (!module.load (o.szPlugin.empty () ? defaultPluginPath () : o.szPlugin, szError))
+	host::CPluginModule module;
+	if (!module.load (o.szPlugin.empty () ? host::defaultPluginPath () : o.szPlugin, szError))
 		return fail (szError);
 
 	if (!o.szDemoDir.empty ())
@@ -294,7 +295,7 @@ int main (int argc, char** argv)
 
 	if (!o.szEditor.empty ())
 	{
-		CPluginInstance inst (module);
+		host::CPluginInstance inst (module);
 		if (!inst.create (szError) || !applySettings (inst, o, szError) ||
 		    !inst.writeEditorPicture (o.szEditor, o.dEditorScale, szError))
 			return fail (szError);
@@ -306,7 +307,7 @@ int main (int argc, char** argv)
 			std::cout << module.describe ();
 		if (o.bListPresets || o.bListParams)
 		{
-			CPluginInstance inst (module);
+			host::CPluginInstance inst (module);
 			if (!inst.create (szError) || !applySettings (inst, o, szError))
 				return fail (szError);
 			if (o.bListPresets)

@@ -99,7 +99,7 @@ bool parseOptions (int argc, const char* const* argv, COptions& o, std::string& 
 		{
 			if (!takeValue (o.szPreset))
 				return false;
-			if (trim (o.szPreset).empty ())
+			if (host::trim (o.szPreset).empty ())
 			{
 				szError = "--preset needs a name or an index";
 				return false;
@@ -111,12 +111,12 @@ bool parseOptions (int argc, const char* const* argv, COptions& o, std::string& 
 			if (!takeValue (s))
 				return false;
 			const auto nEq = s.find ('=');
-			if (nEq == std::string::npos || trim (s.substr (0, nEq)).empty ())
+			if (nEq == std::string::npos || host::trim (s.substr (0, nEq)).empty ())
 			{
 				szError = "--set expects NAME=VALUE, got '" + s + "'";
 				return false;
 			}
-			o.sets.emplace_back (trim (s.substr (0, nEq)), s.substr (nEq + 1));
+			o.sets.emplace_back (host::trim (s.substr (0, nEq)), s.substr (nEq + 1));
 		}
 		else if (arg == "--block")
 		{
@@ -124,7 +124,7 @@ bool parseOptions (int argc, const char* const* argv, COptions& o, std::string& 
 			long long n = 0;
 			if (!takeValue (s))
 				return false;
-			if (!parseIndex (trim (s), n) || n < 1 || n > kMaxBlock)
+			if (!host::parseIndex (host::trim (s), n) || n < 1 || n > kMaxBlock)
 			{
 				szError = "--block expects a whole number from 1 to " + std::to_string (kMaxBlock) + ", got '" + s + "'";
 				return false;

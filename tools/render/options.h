@@ -12,7 +12,7 @@ struct COptions
 {
 	std::string szInput;
 	std::string szOutput;
-	std::string szPlugin;       // empty: defaultPluginPath()
+	std::string szPlugin;       // empty: host::defaultPluginPath()
 	std::string szState;        // a .vstpreset file to load first; empty: none
 	std::string szSaveState;    // a .vstpreset file for the state after the render; empty: none
 	std::string szPreset;       // name or index; empty: none

@@ -32,7 +32,7 @@ std::string CRenderStats::summary () const
 {
 	char buf[64];
 	std::snprintf (buf, sizeof buf, "%.1fx real time", realTimeFactor ());
-	return "input peak " + formatDbfs (dInputPeak) + ", output peak " + formatDbfs (dOutputPeak) + ", " + buf;
+	return "input peak " + host::formatDbfs (dInputPeak) + ", output peak " + host::formatDbfs (dOutputPeak) + ", " + buf;
 }
 
 namespace {
@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-bool renderThrough (CPluginInstance& instance, CAudioSource& source, CAudioSink& sink,
+bool renderThrough (host::CPluginInstance& instance, CAudioSource& source, CAudioSink& sink,
                     const CRenderSettings& settings, CRenderStats& stats, CRenderCapture* pCapture,
                     std::string& szError)
 {

@@ -116,7 +116,7 @@ constexpr double kMaxTailSeconds = 60.0;
 
 /** Starts the instance at the source's rate and channel count, processes everything (and the
     tail), and stops it. The instance's preset and parameters are set beforehand. */
-bool renderThrough (CPluginInstance& instance, CAudioSource& source, CAudioSink& sink,
+bool renderThrough (host::CPluginInstance& instance, CAudioSource& source, CAudioSink& sink,
                     const CRenderSettings& settings, CRenderStats& stats, CRenderCapture* pCapture,
                     std::string& szError);
 

@@ -116,12 +116,12 @@ CAudioFileReader::~CAudioFileReader ()
 bool CAudioFileReader::open (const std::string& szPath, std::string& szError)
 {
 	const std::string szWhy = "cannot read input '" + szPath + "': ";
-	if (isDirectory (szPath))
+	if (host::isDirectory (szPath))
 	{
 		szError = szWhy + "it is a directory";
 		return false;
 	}
-	std::FILE* pFile = openFile (szPath, "rb");
+	std::FILE* pFile = host::openFile (szPath, "rb");
 	if (!pFile)
 	{
 		szError = szWhy + std::strerror (errno);
@@ -272,7 +272,7 @@ bool CAudioFileWriter::open (const std::string& szPath, int nChannels, int nSamp
 	}
 	m_szTarget = szPath;
 	m_szTemp = szPath + ".part";
-	std::FILE* pFile = openFile (m_szTemp, "wb");
+	std::FILE* pFile = host::openFile (m_szTemp, "wb");
 	if (!pFile)
 	{
 		szError = "cannot write '" + szPath + "': " + std::strerror (errno);
@@ -354,7 +354,7 @@ bool CAudioFileWriter::commit (std::string& szError)
 	m_pFile->pFile = nullptr;
 	delete m_pFile;
 	m_pFile = nullptr;
-	if (!bOk || !replaceFile (m_szTemp, m_szTarget))
+	if (!bOk || !host::replaceFile (m_szTemp, m_szTarget))
 	{
 		szError = "cannot write '" + m_szTarget + "': " + std::strerror (errno);
 		discard ();
@@ -377,7 +377,7 @@ void CAudioFileWriter::discard ()
 	if (!m_szTemp.empty ())
 	{
 		rememberTemp ("");
-		removeFile (m_szTemp);
+		host::removeFile (m_szTemp);
 		m_szTemp.clear ();
 	}
 }
